@@ -4,6 +4,8 @@
 
 #include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
+#include <windows.h>
 
 #include <cerrno>
 #include <climits>
@@ -77,6 +79,8 @@ char **GetArgs(int argc, wchar_t *wargv[])
     return argv;
 }
 
+// In the console's code page, with a ? for each character the code page
+// lacks. Valid until the next call.
 const char *ShwNam(const char *nam)
 {
     static char *shw;
@@ -117,9 +121,32 @@ FILE *OpnNam(const char *nam)
     return f;
 }
 
+bool FilExs(const char *nam)
+{
+    wchar_t *w = CnvNar(nam);
+    struct _stat64 st;
+    bool reg = w != nullptr && _wstat64(w, &st) == 0 && (st.st_mode & _S_IFMT) == _S_IFREG;
+    free(w);
+    return reg;
+}
+
 bool IsTty(int fd)
 {
     return _isatty(fd) != 0;
+}
+
+void FilStd()
+{
+    for (int fd = 0; fd <= 2; fd++) {
+        intptr_t h = _get_osfhandle(fd);
+        if (h != -1 && h != -2 && h != 0)
+            continue;
+        int nul = _open("NUL", fd == 0 ? _O_WRONLY : _O_RDONLY);
+        if (nul >= 0 && nul != fd) {
+            _dup2(nul, fd);
+            _close(nul);
+        }
+    }
 }
 
 // In text mode the C runtime ends the input at a 0x1A byte and takes CR LF
@@ -128,4 +155,102 @@ void SetBin()
 {
     if (!IsTty(0))
         _setmode(0, _O_BINARY);
+}
+
+long RdIn(char *buf, size_t len)
+{
+    return _read(0, buf, static_cast<unsigned>(len < INT_MAX ? len : INT_MAX));
+}
+
+bool TelIn(long long *off)
+{
+    struct _stat64 st;
+    if (_fstat64(0, &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG)
+        return false;
+    *off = _lseeki64(0, 0, SEEK_CUR);
+    return *off >= 0;
+}
+
+bool SekIn(long long off)
+{
+    return _lseeki64(0, off, SEEK_SET) == off;
+}
+
+namespace {
+
+int WinErr()
+{
+    switch (GetLastError()) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return ENOSPC;
+    case ERROR_FILE_TOO_LARGE:
+        return EFBIG;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_LOCK_VIOLATION:
+        return EACCES;
+    default:
+        return EIO;
+    }
+}
+
+bool PutPos(HANDLE h, long long at, DWORD how)
+{
+    LARGE_INTEGER li;
+    li.QuadPart = at;
+    return SetFilePointerEx(h, li, nullptr, how) != 0;
+}
+
+} // namespace
+
+// Written through the file's handle: the C runtime would write a text file
+// in pieces as it turns LF into CR LF (the caller has done that already).
+int AppFil(FILE *f, const char *buf, size_t len, size_t *put, int *cut)
+{
+    auto h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(f)));
+    bool reg = GetFileType(h) == FILE_TYPE_DISK;
+    OVERLAPPED ov = {};
+    // Unlocked, a cut could take another run's report with it.
+    bool lck = reg && LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &ov) != 0;
+    LARGE_INTEGER was = {};
+    if (lck && GetFileSizeEx(h, &was) == 0)
+        lck = false;
+    int err = reg && !PutPos(h, 0, FILE_END) ? WinErr() : 0;
+
+    *put = 0;
+    *cut = 0;
+    while (err == 0 && *put < len) {
+        DWORD n = 0;
+        DWORD want = static_cast<DWORD>(len - *put < MAXDWORD ? len - *put : MAXDWORD);
+        if (WriteFile(h, buf + *put, want, &n, nullptr) == 0)
+            err = WinErr();
+        else if (n == 0)
+            err = EIO;
+        *put += n;
+    }
+    if (err != 0 && *put == 0 && reg)
+        *cut = 1;
+    else if (err != 0 && lck)
+        *cut = PutPos(h, was.QuadPart, FILE_BEGIN) && SetEndOfFile(h) != 0 ? 1 : -1;
+    if (lck)
+        UnlockFileEx(h, 0, MAXDWORD, MAXDWORD, &ov);
+    return err;
+}
+
+void IgnPip()
+{
+}
+
+void EndPip()
+{
+}
+
+void DrpTty()
+{
+    HANDLE h = GetStdHandle(STD_INPUT_HANDLE);
+    for (int i = 0; i < 30; i++) {
+        FlushConsoleInputBuffer(h);
+        if (WaitForSingleObject(h, 100) != WAIT_OBJECT_0)
+            return;
+    }
 }

@@ -6,6 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdio>
+
 #include "runprg.h"
 
 namespace {
@@ -71,7 +74,7 @@ TEST(Console, TerminalShowsBannerAndEachPromptBeforeReading)
          {},
          "12\x04\x04",
          "12\n?W- The list ends here, at a line too short for an interval; any lines after it "
-         "are not read: >12< (line 3)\n" +
+         "are not read: >12< (line 3)\n    write h+m+s, as 1+30+0, or m+s, as 45+30\n" +
              HEADER + rows},
         {"--quiet, Ctrl-D", {"--quiet"}, "\x04", HEADER + rows},
         {"--quiet, Ctrl-D twice after 2+0+0",
@@ -140,13 +143,16 @@ TEST(Console, TerminalMessagesEndTheirLine)
 TEST(Console, WarningsComeInOrderOnASharedStream)
 {
     Res r = RunPrg(MkDir(), {}, "100\n\n", {.merge = true});
-    EXPECT_EQ(r.out, BANNER + " > ?W- Ignored, not h+m+s or m+s: >100< (line 1)\n > " + HEADER);
+    EXPECT_EQ(r.out, BANNER +
+                         " > ?W- Ignored, not h+m+s or m+s: >100< (line 1)\n"
+                         "    write h+m+s, as 1+30+0, or m+s, as 45+30\n > " +
+                         HEADER);
     EXPECT_EQ(r.sts, 0);
 }
 
 TEST(Console, UnwritableOutputFails)
 {
-    const std::string lost = "\n?E- Could not write standard output\n";
+    const std::string lost = "\n?E- Could not write standard output\n    No space left on device\n";
     const struct {
         const char *in;
         std::string err;
@@ -154,7 +160,11 @@ TEST(Console, UnwritableOutputFails)
     } cases[] = {
         {"", lost, {}},
         {"1+2+3\n\n", lost, {}},
-        {"100\n\n", "?W- Ignored, not h+m+s or m+s: >100< (line 1)\n" + lost, {}},
+        {"100\n\n",
+         "?W- Ignored, not h+m+s or m+s: >100< (line 1)\n    write h+m+s, as 1+30+0, or m+s, "
+         "as 45+30\n" +
+             lost,
+         {}},
         {"1+2+3\n\n", lost, {"--quiet"}},
         {"", lost, {"--help"}},
         {"", lost, {"--version"}},
@@ -164,4 +174,118 @@ TEST(Console, UnwritableOutputFails)
         EXPECT_EQ(r.err, c.err) << c.in;
         EXPECT_EQ(r.sts, 1) << c.in;
     }
+}
+
+// A closed standard stream is never taken over by the report file: it holds
+// the report alone, while the closed stream fails as it would have.
+TEST(Console, ClosedStreamsLeaveTheReportFileAlone)
+{
+    const std::string rows = " 1:30:00\t01:30:00\n";
+    const std::string note = "?W- Ignored, not h+m+s or m+s: >100< (line 1)\n"
+                             "    write h+m+s, as 1+30+0, or m+s, as 45+30\n";
+    const struct {
+        const char *how;
+        int closed;
+        std::string out, err;
+        int sts;
+        std::string file;
+    } cases[] = {
+        {"standard error", 1 << 2, Report(3, rows), "", 2, HEADER + rows},
+        {"standard output", 1 << 1, "",
+         note + "\n?E- Could not write standard output\n    Bad file descriptor\n", 1,
+         HEADER + rows},
+        {"standard input", 1 << 0, Report(1, ""),
+         std::string("?W- Could not read standard input: ") +
+             (WinPrg() ? "Invalid argument" : "Bad file descriptor") + " (line 1)\n",
+         1, HEADER},
+        {"all three", 7, "", "", 1, HEADER},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.how);
+        // (wine itself then takes descriptors 0 to 2 for its own connections)
+        if (WinPrg() && c.closed == 7)
+            continue;
+        std::string dir = MkDir();
+        Res r = RunPrg(dir, {"/ologs.txt", "--strict"}, "100\n1+30+0\n\n", {.closed = c.closed});
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.sts, c.sts);
+        EXPECT_EQ(RdFile(dir + "/logs.txt"), c.file);
+    }
+}
+
+// A reader that stops early: the report file still gets the report, and
+// the run ends by the pipe signal, silently, as a pipeline's writer does.
+TEST(Console, AReaderThatHasGoneCostsNothing)
+{
+    SKIP_ON_WINDOWS("Windows has no pipe signal: the program says it could not write");
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string>{"/obp.log"}, {"--quiet", "--hours", "/obp.log"}}) {
+        SCOPED_TRACE(args.size());
+        std::string dir = MkDir();
+        Res r = RunPrg(dir, args, "1+30+0\n45+30\n\n", {.gone = true});
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.sts, 128 + SIGPIPE);
+        std::string want = args.size() == 1 ? HEADER + " 1:30:00\t01:30:00\n 0:45:30\t02:15:30\n"
+                                            : " Time\t\tCumulative\tHours\n"
+                                              " 1:30:00\t01:30:00\t1.50\n"
+                                              " 0:45:30\t02:15:30\t2.26\n";
+        EXPECT_EQ(RdFile(dir + "/bp.log"), want);
+    }
+}
+
+// Lines pasted at a terminal beyond the 256th interval are dropped, those
+// still arriving too, so that the shell after it never runs them.
+TEST(Console, APasteBeyondTheLimitNeverReachesTheShell)
+{
+    SKIP_ON_WINDOWS("wine draws a Windows console of its own on a terminal");
+    std::vector<std::string> args = {"--quiet"};
+    std::vector<char *> argv = PrgArgv(args);
+    int fd = -1;
+    pid_t pid = forkpty(&fd, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+        // The program, then what a shell would read from the terminal next.
+        pid_t prg = fork();
+        if (prg == 0) {
+            execvp(argv[0], argv.data());
+            _exit(127);
+        }
+        int ws = 0;
+        waitpid(prg, &ws, 0);
+        char buf[8192];
+        pollfd p{0, POLLIN, 0};
+        ssize_t left = 0;
+        while (poll(&p, 1, 500) == 1) {
+            ssize_t n = read(0, buf, sizeof buf);
+            if (n <= 0)
+                break;
+            left += n;
+        }
+        printf("\nstatus %d, left %zd\n", WIFEXITED(ws) ? WEXITSTATUS(ws) : -1, left);
+        fflush(stdout);
+        _exit(0);
+    }
+    ASSERT_GE(pid, 0);
+    // A paste arrives in pieces: the last one after the program has begun
+    // to drop what came before it.
+    std::string paste;
+    for (int i = 0; i < 270; i++)
+        paste += "0+0+1\n";
+    std::string more = "0+0+1\n0+0+1\n";
+    std::string want = "status 1, left 0\r\n";
+    ASSERT_EQ(write(fd, paste.data(), paste.size()), static_cast<ssize_t>(paste.size()));
+    std::string screen = Screen(fd, paste, "");
+    usleep(30000);
+    ASSERT_EQ(write(fd, more.data(), more.size()), static_cast<ssize_t>(more.size()));
+    for (size_t was = 0; screen.size() > was && screen.find(", left ") == std::string::npos;) {
+        was = screen.size();
+        screen = Screen(fd, screen + "more", screen);
+    }
+    EXPECT_NE(screen.find("Exceeding MAXTIMES limit, aborting.\r\n    At most 255 intervals"),
+              std::string::npos)
+        << screen;
+    EXPECT_EQ(screen.substr(screen.size() - want.size()), want) << screen;
+    int ws = 0;
+    waitpid(pid, &ws, 0);
+    close(fd);
 }

@@ -1,6 +1,11 @@
 // Intervals in, report out: the sums, the carries and which lines are taken.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+
 #include "runprg.h"
 
 namespace {
@@ -31,6 +36,23 @@ const std::string ENDS =
 const std::string HRS = "?W- The minus makes only the hours negative: >";
 const std::string MINS = "?W- The minus makes only the minutes negative: >";
 const std::string NEG = " to make the whole interval negative)\n";
+const std::string CAN = "?W- The signs cancel, a minus in front and one on a later field: >";
+// The lines after a note that say how the line is written.
+const std::string FORMS = "    write h+m+s, as 1+30+0, or m+s, as 45+30\n";
+std::string Hint(const std::string &hms)
+{
+    return "    write " + hms + " (h+m+s)\n";
+}
+// The list ended at line n, an empty line or not, before more lines that
+// were not read; exactly so many, or at least.
+std::string Unread(bool empty, const std::string &lin, int n, int more, bool exact)
+{
+    return "?W- The list ends here, at " +
+           std::string(empty ? "an empty line" : "a line too short for an interval") + "; " +
+           (exact ? "" : "at least ") + std::to_string(more) +
+           (more == 1 ? " line after it is" : " lines after it are") + " not read: >" + lin +
+           "< (line " + std::to_string(n) + ")\n";
+}
 
 std::string Total(const std::string &shown, const std::string &one)
 {
@@ -40,6 +62,39 @@ std::string Total(const std::string &shown, const std::string &one)
 std::string Zeros(size_t n)
 {
     return std::string(n, '0');
+}
+
+std::string Repeat(const std::string &s, int n)
+{
+    std::string r;
+    for (int i = 0; i < n; i++)
+        r += s;
+    return r;
+}
+
+// UTF-8 text as UTF-16, little- or big-endian.
+std::string U16(const std::string &u8, bool big)
+{
+    std::string r;
+    auto put = [&](unsigned u) {
+        char lo = static_cast<char>(u & 0xFF);
+        char hi = static_cast<char>(u >> 8);
+        r += big ? std::string{hi, lo} : std::string{lo, hi};
+    };
+    for (size_t i = 0; i < u8.size();) {
+        auto c = static_cast<unsigned char>(u8[i]);
+        int n = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
+        unsigned cp = n == 0 ? c : c & (0x3F >> n);
+        for (int k = 1; k <= n; k++)
+            cp = cp << 6 | (static_cast<unsigned char>(u8[i + k]) & 0x3F);
+        i += n + 1;
+        if (cp >= 0x10000) {
+            put(0xD800 + ((cp - 0x10000) >> 10));
+            cp = 0xDC00 + (cp & 0x3FF);
+        }
+        put(cp);
+    }
+    return r;
 }
 
 } // namespace
@@ -75,17 +130,33 @@ TEST(Report, SumsWithUpwardCarries)
          PART +
              "a+b+c< (line 1, taken as 0:00:00)\n?W- Ignored, not h+m+s or m+s: >100< (line "
              "2)\n" +
-             PART + "1x+ 2y+3z< (line 3, taken as 1:02:03)\n"},
+             FORMS + PART + "1x+ 2y+3z< (line 3, taken as 1:02:03)\n"},
         // a Ctrl-Z byte is a byte like any other, on Windows too
         {"1+0+0\n2\0320+0+0\n3+0+0\n\n", 4,
          " 1:00:00\t01:00:00\n 2:00:00\t03:00:00\n 3:00:00\t06:00:00\n",
-         PART + "2\0320+0+0< (line 2, taken as 2:00:00)\n"},
+         PART + "2^Z0+0+0< (line 2, taken as 2:00:00)\n"},
         {"2147483647+0+0\n2147483647+0+0\n-2147483647+0+0\n\n", 4,
          "2147483647:00:00\t2147483647:00:00\n2147483647:00:00\t4294967294:00:00\n"
          "-2147483647:00:00\t2147483647:00:00\n",
          ""},
         {"0+2147483647+2147483647\n\n", 2, " 0:2147483647:2147483647\t36387917:21:07\n", ""},
         {"0000000000002147483647+0+0\n\n", 2, "2147483647:00:00\t2147483647:00:00\n", ""},
+        // a minus on a later field undoes the one in front
+        {"8+0+0\n-0:-45:00\n\n", 3, " 8:00:00\t08:00:00\n 0:45:00\t08:45:00\n",
+         CAN + "-0:-45:00< (line 2, taken as 0:45:00; write -0+45+0" + NEG},
+        {"-1:-30:00\n\n", 2, "-1:30:00\t-1:30:00\n",
+         CAN + "-1:-30:00< (line 1, taken as -1:30:00, that is -0:30:00; write -1+30+0" + NEG +
+             Total("-1:30:00", "-0:30:00")},
+        {"-0+ -0+-5\n\n", 2, " 0:00:05\t00:00:05\n",
+         CAN + "-0+ -0+-5< (line 1, taken as 0:00:05; write -0+0+5" + NEG},
+        {"-1+-0+0\n-0+0+-0\n\n", 3, "-1:00:00\t-1:00:00\n 0:00:00\t-1:00:00\n", ""},
+        // in one sign, but minutes or seconds of 60 or more
+        {"-1+30+0\n-1+30+0\n\n", 3, "-1:-30:00\t-1:-30:00\n-1:-30:00\t-2:-60:00\n",
+         Total("-2:-60:00", "-3:00:00")},
+        {"-0+0+45\n-0+0+45\n-0+0+45\n\n", 4,
+         " 0:00:-45\t00:00:-45\n 0:00:-45\t00:00:-90\n 0:00:-45\t00:00:-135\n",
+         Total("00:00:-135", "-0:02:15")},
+        {"-0+59+0\n-0+0+59\n\n", 3, " 0:-59:00\t00:-59:00\n 0:00:-59\t00:-59:-59\n", ""},
     };
     for (const Case &c : cases)
         Check(c);
@@ -99,17 +170,91 @@ TEST(Entry, EndOfList)
     const std::string one = " 1:00:00\t01:00:00\n";
     const Case cases[] = {
         {"", 1, "", ""},
-        {"1+0+0\n12\n2+0+0\n\n", 2, one, ENDS + "12< (line 2)\n"},
-        {"1+0+0\n++\n2+0+0\n\n", 2, one, ""},
-        {"1+0+0\n \n2+0+0\n\n", 2, one, ""},
-        {"1+0+0\n  \n2+0+0\n\n", 2, one, ""},
+        {"1+0+0\n12\n", 2, one, ENDS + "12< (line 2)\n" + FORMS},
+        {"1+0+0\n12\n\n \t \n", 2, one, ENDS + "12< (line 2)\n" + FORMS},
+        {"1+0+0\n5m\n", 2, one, ENDS + "5m< (line 2)\n" + Hint("0+5+0")},
+        {"1+0+0\n++\n", 2, one, ""},
+        {"1+0+0\n \n\n", 2, one, ""},
+        {"1+0+0\n\n\r\n  \n\n", 2, one, ""},
         {"1+0+0\n", 2, one, ""},
         {"1+0+0", 2, one, ""},
-        {"1+0+0\r\n\r\n2+0+0\r\n", 2, one, ""},
+        {"1+0+0\r\n\r\n", 2, one, ""},
         {"1+0+0\r", 2, one, ""},
     };
     for (const Case &c : cases)
         Check(c);
+}
+
+// What comes after the line that ended the list is never taken, but a
+// note says how much of it there was. From a file the program reads it all
+// and puts it back; from a pipe it looks only at what it has read already.
+TEST(Entry, LinesAfterTheEndGetANote)
+{
+    const std::string one = " 1:00:00\t01:00:00\n";
+    const struct {
+        std::string in;
+        std::string err;     // from a file
+        std::string pipeErr; // from a pipe, all of it read at once
+    } cases[] = {
+        {"1+0+0\n\n4+0+0\n5+0+0\n", Unread(true, "", 2, 2, true), Unread(true, "", 2, 2, false)},
+        {"1+0+0\n\n\n4+0+0", Unread(true, "", 2, 2, true), Unread(true, "", 2, 2, false)},
+        {"1+0+0\n12\n\n4+0+0\n", Unread(false, "12", 2, 2, true) + FORMS,
+         Unread(false, "12", 2, 2, false) + FORMS},
+        {"1+0+0\nq\nx\n", Unread(false, "q", 2, 1, true), Unread(false, "q", 2, 1, false)},
+        {"1+0+0\n  \n\x1b\n", Unread(false, "  ", 2, 1, true), Unread(false, "  ", 2, 1, false)},
+        {"1+0+0\n\n \n\t\n", "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.in);
+        for (bool pipe : {false, true}) {
+            std::string dir = MkDir();
+            // From the pipe the program has the whole input in its first read;
+            // had it read again, it would have waited for the end of the
+            // input, and known how many lines there were.
+            Job j = StrPrg(dir, {"--quiet", "--strict", "/otimes.log"}, c.in, {.hold = pipe});
+            if (pipe)
+                close(j.gate);
+            Res r = EndPrg(j);
+            EXPECT_EQ(r.out, HEADER + one);
+            EXPECT_EQ(r.err, pipe ? c.pipeErr : c.err);
+            EXPECT_EQ(r.sts, c.err.empty() ? 0 : 2);
+            EXPECT_EQ(RdFile(dir + "/times.log"), HEADER + one);
+        }
+    }
+}
+
+// Another reader of the same file finds it just after the line that ended
+// the list, however far the program read ahead.
+TEST(Entry, TheRestOfAFileIsLeftForTheNextReader)
+{
+    std::string rest;
+    for (int i = 0; i < 2000; i++)
+        rest += std::to_string(i) + "+0+0\n";
+    for (const std::string &end : {std::string("\n"), std::string("30\n")}) {
+        SCOPED_TRACE(end);
+        std::string dir = MkDir();
+        WrFile(dir + "/in.txt", "1+0+0\n" + end + rest);
+        std::string cmd;
+        std::vector<std::string> args = {"--quiet"};
+        for (char *a : PrgArgv(args))
+            if (a != nullptr)
+                cmd += std::string("'") + a + "' ";
+        std::string sh = "{ " + cmd + "2>/dev/null; echo ==; cat; } < in.txt";
+        FILE *p = popen(("cd '" + dir + "' && " + sh).c_str(), "r");
+        ASSERT_NE(p, nullptr);
+        std::string out;
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+            out.append(buf, n);
+        EXPECT_EQ(pclose(p), 0);
+        size_t at = out.find("==\n");
+        ASSERT_NE(at, std::string::npos) << out;
+        std::string left = out.substr(at + 3);
+        if (WinPrg())
+            left.erase(std::remove(left.begin(), left.end(), '\r'), left.end());
+        EXPECT_EQ(left, rest);
+    }
 }
 
 TEST(Entry, UnreadableInputEndsTheList)
@@ -119,7 +264,52 @@ TEST(Entry, UnreadableInputEndsTheList)
     Res r = RunPrg(MkDir(), {}, "", {.inPath = "/"});
     EXPECT_EQ(r.out, Report(1, ""));
     EXPECT_EQ(r.err, "?W- Could not read standard input: Is a directory (line 1)\n");
-    EXPECT_EQ(r.sts, 0);
+    EXPECT_EQ(r.sts, 1);
+}
+
+// A line refused as not h+m+s or m+s is followed by how to write it: both
+// readings of two numbers joined by a colon, the h+m+s line that a line
+// with units means, or else the two forms.
+TEST(Entry, RefusalsSayHowToWriteTheLine)
+{
+    const std::string few = "?W- Ignored, not h+m+s or m+s: >";
+    const std::string both =
+        "    write 3+45 for minutes and seconds, or 3+45+0 for hours and minutes\n";
+    const struct {
+        std::string line, hint;
+    } cases[] = {
+        {"3:45", both},
+        {" 3:45 ", both},
+        {"-3:45", "    write -0+3+45 for minutes and seconds, or -3+45+0 for hours and minutes\n"},
+        {"1:30", "    write 1+30 for minutes and seconds, or 1+30+0 for hours and minutes\n"},
+        {"1h30m", Hint("1+30+0")},
+        {"2h 5m 10s", Hint("2+5+10")},
+        {"2H5M10S", Hint("2+5+10")},
+        {"90m", Hint("0+90+0")},
+        {"45s", Hint("0+0+45")},
+        {"1.5h", Hint("1+30+0")},
+        {"-90m", Hint("-0+90+0")},
+        {"0.75m", Hint("0+0+45")},
+        {"1.01h", Hint("1+0+36")},
+        {".5h", Hint("0+30+0")},
+        {"1.5s", FORMS},
+        {"1.3333h", FORMS},
+        {"30m1h", FORMS},
+        {"1h1h", FORMS},
+        {"1hr", FORMS},
+        {"3:45:", FORMS},
+        {"a:b", FORMS},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        Res r = RunPrg(MkDir(), {"--quiet"}, c.line + "\n1+0+0\n\n");
+        EXPECT_EQ(r.out, HEADER + " 1:00:00\t01:00:00\n");
+        EXPECT_EQ(r.err, few + c.line + "< (line 1)\n" + c.hint);
+        EXPECT_EQ(r.sts, 0);
+    }
+    Res r = RunPrg(MkDir(), {"--quiet"}, "1h+30m\n\n");
+    EXPECT_EQ(r.out, HEADER + " 0:01:30\t00:01:30\n");
+    EXPECT_EQ(r.err, PART + "1h+30m< (line 1, taken as 0:01:30)\n" + Hint("1+30+0"));
 }
 
 // A refused line is named on standard error, stored nowhere, and the prompt
@@ -134,14 +324,13 @@ TEST(Entry, RefusesWhatCannotBeSummed)
     const std::string then = "1+0+0\n\n"; // read as before after a refusal
     const std::string one = " 1:00:00\t01:00:00\n";
     const Case cases[] = {
-        {"100\n" + then, 3, one, few + "100< (line 1)\n"},
-        {"   \n" + then, 3, one, few + "   < (line 1)\n"},
-        {"1:30\n" + then, 3, one, few + "1:30< (line 1)\n"},
-        {"1++5\n" + then, 3, one, few + "1++5< (line 1)\n"},
-        {"5+\n" + then, 3, one, few + "5+< (line 1)\n"},
-        {"+\n" + then, 3, one, few + "+< (line 1)\n"},
-        {"+++\n" + then, 3, one, few + "+++< (line 1)\n"},
-        {":::\n" + then, 3, one, few + ":::< (line 1)\n"},
+        {"100\n" + then, 3, one, few + "100< (line 1)\n" + FORMS},
+        {"   \n" + then, 3, one, few + "   < (line 1)\n" + FORMS},
+        {"1++5\n" + then, 3, one, few + "1++5< (line 1)\n" + FORMS},
+        {"5+\n" + then, 3, one, few + "5+< (line 1)\n" + FORMS},
+        {"+\n" + then, 3, one, few + "+< (line 1)\n" + FORMS},
+        {"+++\n" + then, 3, one, few + "+++< (line 1)\n" + FORMS},
+        {":::\n" + then, 3, one, few + ":::< (line 1)\n" + FORMS},
         {"2147483648+0+0\n" + then, 3, one, range + "2147483648+0+0< (line 1)\n"},
         {"1+-2147483648+0\n" + then, 3, one, range + "1+-2147483648+0< (line 1)\n"},
         {"-0+0+99999999999999999999999\n" + then, 3, one,
@@ -169,23 +358,46 @@ TEST(Entry, NotesWhatIsReadInPart)
         int strict;  // the status with --strict
         int prompts; // 1: the line ended the list
     } cases[] = {
-        {"7.5+0+0", 1, 2, 3},     {"0:1:23.45", 1, 2, 3},
-        {"a+b+c", 1, 2, 3},       {"1+2+3+4", 1, 2, 3},
-        {"2x+0+0", 1, 2, 3},      {"0x10+0+0", 1, 2, 3},
-        {"1e3+0+0", 1, 2, 3},     {"1+ +3", 1, 2, 3},
-        {"1:30+0", 1, 2, 3},      {"7.5+1.5+2x+9", 1, 2, 3},
-        {"30", 1, 2, 1},          {"8h", 1, 2, 1},
-        {" 1 + 2 + 3 ", 0, 0, 3}, {"-1+2+3", 0, 0, 3},
-        {"1+-2+3", 0, 0, 3},      {"1+2+3+", 0, 0, 3},
-        {"5+30", 0, 0, 3},        {"q", 0, 0, 1},
-        {".", 0, 0, 1},           {"", 0, 0, 1},
-        {"  ", 0, 0, 1},          {"++", 0, 0, 1},
-        {" -1+30+0", 1, 2, 3},    {" -0+30+0", 1, 2, 3},
-        {"-5+30", 1, 2, 3},       {" -5+30", 1, 2, 3},
-        {"-0+30", 1, 2, 3},       {"-5.5+30", 2, 2, 3},
-        {" -1+0+0", 0, 0, 3},     {" -1+-30+0", 0, 0, 3},
-        {"-5+0", 0, 0, 3},        {"-5+-30", 0, 0, 3},
-        {"100", 0, 2, 3}, // refused: a warning, not a note
+        {"7.5+0+0", 1, 2, 3},
+        {"0:1:23.45", 1, 2, 3},
+        {"a+b+c", 1, 2, 3},
+        {"1+2+3+4", 1, 2, 3},
+        {"2x+0+0", 1, 2, 3},
+        {"0x10+0+0", 1, 2, 3},
+        {"1e3+0+0", 1, 2, 3},
+        {"1+ +3", 1, 2, 3},
+        {"1:30+0", 1, 2, 3},
+        {"7.5+1.5+2x+9", 1, 2, 3},
+        {"30", 1, 2, 1},
+        {"8h", 1, 2, 1},
+        {" 1 + 2 + 3 ", 0, 0, 3},
+        {"-1+2+3", 0, 0, 3},
+        {"1+-2+3", 0, 0, 3},
+        {"1+2+3+", 0, 0, 3},
+        {"5+30", 0, 0, 3},
+        {"-0:-45:00", 1, 2, 3},
+        {"-1+-30+0", 1, 2, 3},
+        {"-1+-0+0", 0, 0, 3},
+        {"1h+30m", 1, 2, 3},
+        {"-1+2+-3", 1, 2, 3},
+        // lines after the end of the list: a note that they are not read
+        {"q", 1, 2, 1},
+        {".", 1, 2, 1},
+        {"", 1, 2, 1},
+        {"  ", 1, 2, 1},
+        {"++", 1, 2, 1},
+        {" -1+30+0", 1, 2, 3},
+        {" -0+30+0", 1, 2, 3},
+        {"-5+30", 1, 2, 3},
+        {" -5+30", 1, 2, 3},
+        {"-0+30", 1, 2, 3},
+        {"-5.5+30", 2, 2, 3},
+        {" -1+0+0", 0, 0, 3},
+        {" -1+-30+0", 0, 0, 3},
+        {"-5+0", 0, 0, 3},
+        {"-5+-30", 0, 0, 3},
+        {"100", 0, 2, 3},
+        {"1h30m", 0, 2, 3}, // refused: a warning, not a note
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);
@@ -207,6 +419,83 @@ TEST(Entry, NotesWhatIsReadInPart)
     }
 }
 
+// A note quotes the line as it was typed, so that nothing in it acts on the
+// terminal: controls in caret notation, a byte-order mark as <BOM>, bytes
+// that are not UTF-8 as \xNN; 40 characters at most, of any alphabet.
+TEST(Entry, NotesQuoteWhatWasTyped)
+{
+    const std::string few = "?W- Ignored, not h+m+s or m+s: >";
+    const std::string cyr = "один два три четыре пять шесть семь восемь"; // 42 characters
+    const struct {
+        std::string line, shown;
+    } cases[] = {
+        {"\x1b[A\x1b[B", "^[[A^[[B"},
+        {"\x7f\x01\x1f\t|", "^?^A^_\t|"},
+        {"\xef\xbb\xbf!!!", "<BOM>!!!"},
+        {"x\xff\xfe\xc3(\xed\xa0\x80\xf4\x90\x80\x80",
+         "x\\xFF\\xFE\\xC3(\\xED\\xA0\\x80\\xF4\\x90\\x80\\x80"},
+        {"\xc2\x9b"
+         "2J",
+         "\\xC2\\x9B2J"},
+        {"日本語の時間", "日本語の時間"},
+        {cyr, cyr.substr(0, cyr.size() - 4) + "..."},
+        {std::string(39, '\x1b') + "ab", Repeat("^[", 39) + "a..."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shown);
+        Res r = RunPrg(MkDir(), {"--quiet"}, c.line + "\n\n");
+        EXPECT_EQ(r.err, few + c.shown + "< (line 1)\n" + FORMS);
+    }
+}
+
+// A byte-order mark is no part of the first line; UTF-16 input, marked so,
+// is read as the text it holds, line by line.
+TEST(Entry, ByteOrderMarksAndUTF16)
+{
+    const std::string rows = " 1:30:00\t01:30:00\n 0:45:30\t02:15:30\n";
+    const std::string bom = "\xef\xbb\xbf";
+    const struct {
+        const char *how;
+        std::string in, rows, err;
+    } cases[] = {
+        {"UTF-8", bom + "1+30+0\r\n45+30\r\n\r\n", rows, ""},
+        {"UTF-8, a note", bom + "1+30+0+9\n\n", " 1:30:00\t01:30:00\n",
+         MORE + "<BOM>1+30+0+9< (line 1, taken as 1:30:00)\n"},
+        {"UTF-8, the mark alone", bom + "\n1+30+0\n45+30\n", rows,
+         "?W- Ignored, a byte-order mark and nothing else: ><BOM>< (line 1)\n"},
+        {"UTF-8, the mark alone at the end", bom, "",
+         "?W- Ignored, a byte-order mark and nothing else: ><BOM>< (line 1)\n"},
+        {"UTF-8, a second mark", bom + bom + "1+30+0\n", " 0:30:00\t00:30:00\n",
+         PART + "<BOM><BOM>1+30+0< (line 1, taken as 0:30:00)\n"},
+        {"UTF-16LE", U16("\ufeff1+30+0\r\n45+30\r\n\r\n", false), rows, ""},
+        {"UTF-16BE", U16("\ufeff1+30+0\n45+30\n", true), rows, ""},
+        {"UTF-16LE, other alphabets",
+         U16("\ufeff1+30+0 \u00e9t\u00e9\n", false) + U16("\U0001F600+0+0\n", false),
+         " 1:30:00\t01:30:00\n 0:00:00\t01:30:00\n",
+         PART + "<BOM>1+30+0 été< (line 1, taken as 1:30:00)\n" + PART +
+             "\U0001F600+0+0< (line 2, taken as 0:00:00)\n"},
+        {"UTF-16LE, a NUL",
+         U16("\ufeff1+30+0\n", false) + std::string("\0\0\n\0", 4) + U16("45+30\n", false), rows,
+         "?W- Ignored, holds a NUL byte: >^@< (line 2)\n"},
+        {"UTF-16LE, a lone surrogate",
+         U16("\ufeff1+30+0\n4", false) + std::string("\x00\xd8", 2) + U16("\n45+30\n", false), rows,
+         "?W- Ignored, not UTF-16, a lone surrogate: >4\\xED\\xA0\\x80< (line 2)\n"},
+        {"UTF-16LE, an odd last byte", U16("\ufeff1+30+0\n45+30\n9", false) + "9", rows,
+         "?W- Ignored, not UTF-16, half a character at the end: >9< (line 3)\n"},
+        {"UTF-16LE, 127 bytes as UTF-8 and more",
+         U16("\ufeff1+30+0\n1+2+" + Zeros(60) + Repeat("\u00e9", 32) + "\n45+30\n", false), rows,
+         "?W- Ignored, longer than 127 characters: >1+2+" + Zeros(36) + "...< (line 2)\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.how);
+        std::string dir = MkDir();
+        Res r = RunPrg(dir, {"--quiet", "/otimes.log"}, c.in);
+        EXPECT_EQ(r.out, HEADER + c.rows);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(RdFile(dir + "/times.log"), HEADER + c.rows);
+    }
+}
+
 // The entry that fills the last of the 256 slots aborts the run; refused
 // lines take no slot.
 TEST(Entry, MaxTimes)
@@ -218,17 +507,20 @@ TEST(Entry, MaxTimes)
         rows += " 0:00:01\t00:0" + std::to_string(i / 60) + ":" + (i % 60 < 10 ? "0" : "") +
                 std::to_string(i % 60) + "\n";
     }
-    Check({in + "100\n\n", 257, rows, "?W- Ignored, not h+m+s or m+s: >100< (line 256)\n"});
+    Check({in + "100\n\n", 257, rows, "?W- Ignored, not h+m+s or m+s: >100< (line 256)\n" + FORMS});
 
-    // Under --quiet standard output holds nothing but a report.
+    // Under --quiet standard output holds nothing but a report. Either way a
+    // line on standard error says what to do.
     const std::string full = "Exceeding MAXTIMES limit, aborting.\n";
+    const std::string split =
+        "    At most 255 intervals fit in one list: split it, and add up the totals\n";
     for (bool quiet : {false, true}) {
         std::vector<std::string> args;
         if (quiet)
             args.push_back("--quiet");
         Res r = RunPrg(MkDir(), args, in + "0+0+1\n1+0+0\n");
         EXPECT_EQ(r.out, quiet ? "" : BANNER + Prompts(256) + full);
-        EXPECT_EQ(r.err, quiet ? full : "");
+        EXPECT_EQ(r.err, quiet ? full + split : split);
         EXPECT_EQ(r.sts, 1);
     }
 }

@@ -142,8 +142,8 @@ TEST(Option, HelpAndVersion)
         EXPECT_FALSE(Exists(dir + "/times.log"));
         if (c.help) {
             EXPECT_EQ(r.out.rfind("Usage: spantally", 0), 0U) << r.out;
-            for (const char *w : {"h+m+s", "m+s", "/oFILE", "--quiet", "--strict", "--version",
-                                  "Exit status", " 2 "})
+            for (const char *w : {"h+m+s", "m+s", "/oFILE", "--quiet", "--strict", "--borrow",
+                                  "--hours", "--version", "Exit status", " 2 "})
                 EXPECT_NE(r.out.find(w), std::string::npos) << w;
         } else {
             EXPECT_EQ(r.out.substr(0, version.size()), version);
@@ -165,10 +165,14 @@ TEST(Option, UnusedArgumentsGetANote)
         {{"report.txt", "-oother.txt"}, plain + Unused("-oother.txt")},
         {{"--quiet", "report.txt", "--borrow", "/oother.txt", "x"},
          plain + Unused("/oother.txt") + Unused("x")},
+        // a file that exists is most likely the input: never to be appended to
+        {{"times.txt"},
+         "?W- Argument not used: >times.txt< (to read it: spantally < \"times.txt\")\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.args.back());
         std::string dir = MkDir();
+        WrFile(dir + "/times.txt", "1+0+0\n");
         Res r = RunPrg(dir, c.args, IN);
         std::vector<std::string> strict = c.args;
         strict.push_back("--strict");
@@ -180,6 +184,7 @@ TEST(Option, UnusedArgumentsGetANote)
         EXPECT_EQ(s.sts, 2);
         EXPECT_FALSE(Exists(dir + "/report.txt"));
         EXPECT_FALSE(Exists(dir + "/other.txt"));
+        EXPECT_EQ(RdFile(dir + "/times.txt"), "1+0+0\n");
     }
 }
 
@@ -256,8 +261,6 @@ TEST(Option, MaxTimesLeavesTheFileAsItWas)
 // Runs logging to one file at the same moment: each report lands whole.
 TEST(Option, RunsAppendingAtOnceKeepTheirReportsWhole)
 {
-    SKIP_ON_WINDOWS("msvcrt writes a text file in pieces of about 2 KB as it turns LF into "
-                    "CRLF, so a report does not go out in one write there");
     constexpr size_t RUNS = 8;
     std::string dir = MkDir();
     std::vector<std::string> ins;
@@ -304,6 +307,75 @@ TEST(Option, UnwritableReportFileFails)
 {
     Res r = RunPrg(MkDir(), {"-o/dev/full"}, IN);
     EXPECT_EQ(r.out, Report(3, ROWS));
-    EXPECT_EQ(r.err, "\n?E- Could not write file /dev/full\n    No space left on device\n");
+    EXPECT_EQ(r.err, "\n?E- Could not write file /dev/full\n    No space left on device; nothing "
+                     "of the report was written\n");
     EXPECT_EQ(r.sts, 1);
+}
+
+// A report that does not fit is taken back whole: the file is as it was,
+// and the next report is not glued to half a one.
+TEST(Option, AReportThatDoesNotFitIsTakenBack)
+{
+    const std::string was = std::string(1000, 'x') + "\n";
+    std::string in;
+    std::string rows;
+    for (int i = 1; i <= 30; i++) {
+        in += "1+0+0\n";
+        rows += " 1:00:00\t" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ":00:00\n";
+    }
+    std::string dir = MkDir();
+    WrFile(dir + "/times.log", was);
+    // (room for the standard streams' files, but not for the report file's)
+    Res r = RunPrg(dir, {"--quiet", "/otimes.log"}, in, {.fsize = 1200});
+    EXPECT_EQ(r.out, HEADER + rows);
+    // (wine reports the file size limit as a general failure)
+    EXPECT_EQ(r.err, "\n?E- Could not write file times.log\n    " +
+                         std::string(WinPrg() ? "Input/output error" : "File too large") +
+                         "; the file was left as it was\n");
+    EXPECT_EQ(r.sts, 1);
+    EXPECT_EQ(RdFile(dir + "/times.log"), was);
+    // A report that fits lands whole right after what was there.
+    r = RunPrg(dir, {"--quiet", "/otimes.log"}, "1+0+0\n", {.fsize = 1200});
+    EXPECT_EQ(r.sts, 0);
+    EXPECT_EQ(RdFile(dir + "/times.log"), was + HEADER + " 1:00:00\t01:00:00\n");
+}
+
+// --hours: a third column, the running total in decimal hours to two places,
+// halves away from zero, of the total itself, never of rounded rows.
+TEST(Option, HoursShowTheTotalInDecimalHours)
+{
+    const std::string head = " Time\t\tCumulative\tHours\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string in, rows;
+    } cases[] = {
+        {{}, "1+30+0\n45+30\n", " 1:30:00\t01:30:00\t1.50\n 0:45:30\t02:15:30\t2.26\n"},
+        {{},
+         "0+0+54\n0+0+17\n0+0+18\n",
+         " 0:00:54\t00:00:54\t0.02\n 0:00:17\t00:01:11\t0.02\n 0:00:18\t00:01:29\t0.02\n"},
+        {{},
+         "0+0+18\n-0+0+36\n-0+0+17\n",
+         " 0:00:18\t00:00:18\t0.01\n 0:00:-36\t00:00:-18\t-0.01\n"
+         " 0:00:-17\t00:00:-35\t-0.01\n"},
+        {{}, "0+0+17\n-0+0+34\n", " 0:00:17\t00:00:17\t0.00\n 0:00:-34\t00:00:-17\t0.00\n"},
+        {{}, "1+0+0\n-0+30+0\n", " 1:00:00\t01:00:00\t1.00\n 0:-30:00\t01:-30:00\t0.50\n"},
+        {{"--borrow"}, "1+0+0\n-0+90+0\n", " 1:00:00\t01:00:00\t1.00\n-1:30:00\t-0:30:00\t-0.50\n"},
+        {{},
+         "2147483647+2147483647+2147483647\n",
+         "2147483647:2147483647:2147483647\t2183871564:21:07\t2183871564.35\n"},
+        {{}, "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.in);
+        std::string dir = MkDir();
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--hours", "/otimes.log", "--quiet"});
+        Res r = RunPrg(dir, args, c.in);
+        EXPECT_EQ(r.out, head + c.rows);
+        EXPECT_EQ(RdFile(dir + "/times.log"), head + c.rows);
+        EXPECT_EQ(r.sts, 0);
+    }
+    Res r = RunPrg(MkDir(), {"--hours"}, IN);
+    EXPECT_EQ(r.out,
+              BANNER + Prompts(3) + head + " 1:30:00\t01:30:00\t1.50\n 0:45:30\t02:15:30\t2.26\n");
 }

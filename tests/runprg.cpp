@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <cstdio>
@@ -161,9 +164,23 @@ Job StrPrg(const std::string &dir, const std::vector<std::string> &args, const s
         int fin = opt.hold ? fds[0] : open(job.in.c_str(), O_RDONLY);
         int fout = open(job.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int ferr = opt.merge ? fout : open(job.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int gone[2] = {-1, -1};
+        if (opt.gone && pipe(gone) == 0) {
+            close(gone[0]);
+            fout = gone[1];
+        }
         if (fin < 0 || fout < 0 || ferr < 0 || chdir(dir.c_str()) != 0 || dup2(fin, 0) < 0 ||
             dup2(fout, 1) < 0 || dup2(ferr, 2) < 0)
             _exit(127);
+        for (int fd = 0; fd <= 2; fd++)
+            if ((opt.closed & 1 << fd) != 0)
+                close(fd);
+        if (opt.fsize > 0) {
+            // (a write past it then fails as on a full disk, not by a signal)
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit lim{static_cast<rlim_t>(opt.fsize), static_cast<rlim_t>(opt.fsize)};
+            setrlimit(RLIMIT_FSIZE, &lim);
+        }
         execvp(argv[0], argv.data());
         _exit(127);
     }
@@ -178,7 +195,7 @@ int WaitPrg(const Job &job)
 {
     int ws = 0;
     waitpid(job.pid, &ws, 0);
-    return WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
+    return WIFEXITED(ws) ? WEXITSTATUS(ws) : WIFSIGNALED(ws) ? 128 + WTERMSIG(ws) : -1;
 }
 
 void Clean(const Job &job)
@@ -192,7 +209,7 @@ void Clean(const Job &job)
 
 Res Collect(const Job &job, int sts)
 {
-    Res r{job.opt.outPath != nullptr ? "" : RdFile(job.out), RdFile(job.err), sts};
+    Res r{job.opt.outPath != nullptr || job.opt.gone ? "" : RdFile(job.out), RdFile(job.err), sts};
     Clean(job);
     return r;
 }

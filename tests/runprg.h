@@ -10,7 +10,7 @@
 struct Res {
     std::string out; // standard output (with standard error too when merged)
     std::string err;
-    int sts; // exit status, or -1 when it did not exit normally
+    int sts; // exit status, or 128 and the signal that ended it, as a shell has it
 };
 
 struct Opt {
@@ -18,6 +18,9 @@ struct Opt {
     const char *outPath = nullptr; // write standard output here instead
     bool merge = false;            // standard error onto standard output
     bool hold = false;             // standard input stays open until the caller closes Job::gate
+    int closed = 0;                // these standard streams (1 << fd) start closed
+    long fsize = 0;                // the largest file the program may write; 0: any
+    bool gone = false;             // standard output is a pipe whose reader has gone
 };
 
 // The program under test is SPANTALLY_TEST_PROGRAM (else the one built
