@@ -1,6 +1,7 @@
 // libFuzzer target: the first line of an input is the program's first
 // argument (none when empty), the rest is its standard input. The program's
 // own main is built under another name for this (see fuzz/CMakeLists.txt).
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -15,9 +16,11 @@ namespace {
 
 FILE *sink;                                // swallows every run's console output
 char dir[] = "/tmp/spantally-fuzz.XXXXXX"; // where report files are made
+int keep = -1;                             // the process's own standard input
 
 void RmDir()
 {
+    unlink(".in");
     rmdir(dir);
 }
 
@@ -29,7 +32,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
         abort();
     atexit(RmDir);
     sink = fopen("/dev/null", "w");
-    return sink == nullptr ? 1 : 0;
+    keep = dup(0);
+    return sink == nullptr || keep < 0 ? 1 : 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -47,20 +51,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     char prg[] = "spantally";
     char *argv[] = {prg, arg.data(), nullptr};
-    FILE *in = size > skip ? fmemopen(const_cast<char *>(txt + skip), size - skip, "r")
-                           : fopen("/dev/null", "r");
-    if (in == nullptr)
+    // The program reads descriptor 0 itself: a file, as a redirection gives.
+    int in = open(".in", O_RDWR | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || write(in, txt + skip, size - skip) != static_cast<ssize_t>(size - skip) ||
+        lseek(in, 0, SEEK_SET) != 0 || dup2(in, 0) != 0)
         abort();
+    close(in);
 
-    FILE *was[] = {stdin, stdout, stderr};
-    stdin = in;
+    FILE *was[] = {stdout, stderr};
     stdout = sink;
     stderr = sink;
     int sts = SpnMain(arg.empty() ? 1 : 2, argv);
-    stdin = was[0];
-    stdout = was[1];
-    stderr = was[2];
-    fclose(in);
+    stdout = was[0];
+    stderr = was[1];
+    dup2(keep, 0);
     if (rpt)
         unlink(arg.c_str() + 2);
     // Status 2 is --strict's alone.

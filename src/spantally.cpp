@@ -203,7 +203,8 @@ void GetEnc(Inp *in)
     }
     in->enc = ENC_U8;
     for (const auto &b : boms) {
-        if (in->end - in->pos >= b.len && memcmp(in->buf + in->pos, b.bom, b.len) == 0) {
+        if (in->end - in->pos >= b.len &&
+            memcmp(in->buf + in->pos, b.bom, static_cast<size_t>(b.len)) == 0) {
             in->pos += b.len;
             in->off += b.len;
             in->bom = true;
@@ -612,24 +613,28 @@ bool ClnFrm(const char *t, char *ms, char *hms)
     return true;
 }
 
-// A number with a unit (h, m or s) at t, as "1.5h": *whl and its fraction
-// in millionths, *frc; the unit's index in "hms", or -1 for none.
-int GetQty(const char **tp, long long *whl, long long *frc)
+// A number and its fraction in millionths, as 1.5 is 1 and 500000.
+struct Qty {
+    long long whl, frc;
+};
+
+// A number with a unit (h, m or s) at *tp, as "1.5h", in *q; the unit's
+// index in "hms", or -1 for none.
+int GetQty(const char **tp, Qty *q)
 {
     const char *t = *tp;
     size_t n = strspn(t, DIGITS);
     size_t f = t[n] == '.' ? strspn(t + n + 1, DIGITS) : 0;
     if (n > 9 || f > 6 || n + f == 0)
         return -1;
-    *whl = 0;
-    *frc = 0;
+    *q = {0, 0};
     for (size_t i = 0; i < n; i++)
-        *whl = *whl * 10 + (t[i] - '0');
+        q->whl = q->whl * 10 + (t[i] - '0');
     t += n;
     if (*t == '.')
         t++;
     for (size_t i = 0; i < 6; i++)
-        *frc = *frc * 10 + (i < f ? t[i] - '0' : 0);
+        q->frc = q->frc * 10 + (i < f ? t[i] - '0' : 0);
     t += f;
     t += strspn(t, " \t");
     const char *u = *t != '\0' ? strchr("hms", tolower(static_cast<unsigned char>(*t))) : nullptr;
@@ -653,14 +658,13 @@ int UntFrm(const char *t, char *hms)
     if (*t == '\0')
         return 0;
     while (*t != '\0') {
-        long long whl;
-        long long f;
-        int u = GetQty(&t, &whl, &f);
+        Qty q;
+        int u = GetQty(&t, &q);
         if (u < nxt)
             return 0;
         nxt = u + 1;
-        v[u] = whl;
-        frc += f * sec[u];
+        v[u] = q.whl;
+        frc += q.frc * sec[u];
         t += strspn(t, " \t+:,");
     }
     if (frc % 1000000 != 0)
@@ -1103,7 +1107,7 @@ void PutLin(const char *txt, size_t len, Rpt *rpt)
 char *PutDec(char *p, const Hms &v)
 {
     long long t = v.h * 3600 + v.m * 60 + v.s;
-    unsigned long long a = t < 0 ? 0 - static_cast<unsigned long long>(t) : t;
+    auto a = static_cast<unsigned long long>(t < 0 ? -t : t);
     unsigned long long c = a / 36 + (a % 36 >= 18 ? 1 : 0); // hundredths
     if (t < 0 && c != 0)
         *p++ = '-';

@@ -75,10 +75,10 @@ bool SekIn(long long off)
 
 namespace {
 
-bool LckFil(int fd, short how)
+bool LckFil(int fd, bool on)
 {
     struct flock lk = {};
-    lk.l_type = how;
+    lk.l_type = on ? F_WRLCK : F_UNLCK;
     lk.l_whence = SEEK_SET;
     int r;
     while ((r = fcntl(fd, F_SETLKW, &lk)) != 0 && errno == EINTR)
@@ -94,7 +94,7 @@ int AppFil(FILE *f, const char *buf, size_t len, size_t *put, int *cut)
     struct stat st;
     bool reg = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     // Unlocked, a cut could take another run's report with it.
-    bool lck = reg && LckFil(fd, F_WRLCK);
+    bool lck = reg && LckFil(fd, true);
     if (lck && fstat(fd, &st) != 0)
         lck = false;
     int err = 0;
@@ -116,7 +116,7 @@ int AppFil(FILE *f, const char *buf, size_t len, size_t *put, int *cut)
     else if (err != 0 && lck)
         *cut = ftruncate(fd, st.st_size) == 0 ? 1 : -1;
     if (lck)
-        LckFil(fd, F_UNLCK);
+        LckFil(fd, false);
     return err;
 }
 

@@ -194,11 +194,9 @@ int WinErr()
     }
 }
 
-bool PutPos(HANDLE h, long long at, DWORD how)
+bool PutPos(HANDLE h, LARGE_INTEGER at, DWORD how)
 {
-    LARGE_INTEGER li;
-    li.QuadPart = at;
-    return SetFilePointerEx(h, li, nullptr, how) != 0;
+    return SetFilePointerEx(h, at, nullptr, how) != 0;
 }
 
 } // namespace
@@ -207,7 +205,9 @@ bool PutPos(HANDLE h, long long at, DWORD how)
 // in pieces as it turns LF into CR LF (the caller has done that already).
 int AppFil(FILE *f, const char *buf, size_t len, size_t *put, int *cut)
 {
-    auto h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(f)));
+    // (the C runtime hands the handle over as a number)
+    auto h =
+        reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(f))); // NOLINT(performance-no-int-to-ptr)
     bool reg = GetFileType(h) == FILE_TYPE_DISK;
     OVERLAPPED ov = {};
     // Unlocked, a cut could take another run's report with it.
@@ -215,7 +215,8 @@ int AppFil(FILE *f, const char *buf, size_t len, size_t *put, int *cut)
     LARGE_INTEGER was = {};
     if (lck && GetFileSizeEx(h, &was) == 0)
         lck = false;
-    int err = reg && !PutPos(h, 0, FILE_END) ? WinErr() : 0;
+    LARGE_INTEGER end = {};
+    int err = reg && !PutPos(h, end, FILE_END) ? WinErr() : 0;
 
     *put = 0;
     *cut = 0;
@@ -231,7 +232,7 @@ int AppFil(FILE *f, const char *buf, size_t len, size_t *put, int *cut)
     if (err != 0 && *put == 0 && reg)
         *cut = 1;
     else if (err != 0 && lck)
-        *cut = PutPos(h, was.QuadPart, FILE_BEGIN) && SetEndOfFile(h) != 0 ? 1 : -1;
+        *cut = PutPos(h, was, FILE_BEGIN) && SetEndOfFile(h) != 0 ? 1 : -1;
     if (lck)
         UnlockFileEx(h, 0, MAXDWORD, MAXDWORD, &ov);
     return err;

@@ -83,10 +83,10 @@ std::string U16(const std::string &u8, bool big)
     };
     for (size_t i = 0; i < u8.size();) {
         auto c = static_cast<unsigned char>(u8[i]);
-        int n = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
-        unsigned cp = n == 0 ? c : c & (0x3F >> n);
-        for (int k = 1; k <= n; k++)
-            cp = cp << 6 | (static_cast<unsigned char>(u8[i + k]) & 0x3F);
+        size_t n = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
+        unsigned cp = n == 0 ? c : c & (0x3Fu >> n);
+        for (size_t k = 1; k <= n; k++)
+            cp = cp << 6 | (static_cast<unsigned char>(u8[i + k]) & 0x3Fu);
         i += n + 1;
         if (cp >= 0x10000) {
             put(0xD800 + ((cp - 0x10000) >> 10));
