@@ -270,6 +270,15 @@ int GetByt(Inp *in)
     return in->enc == ENC_U8 ? GetRaw(in) : GetU16(in);
 }
 
+// (most input is UTF-8 already in the buffer: taken here without a call)
+inline int NxtByt(Inp *in)
+{
+    if (in->enc != ENC_U8 || in->pos == in->end)
+        return GetByt(in);
+    in->off++;
+    return static_cast<unsigned char>(in->buf[in->pos++]);
+}
+
 void OpnInp(Inp *in)
 {
     in->pos = in->end = 0;
@@ -295,11 +304,11 @@ LinSts GetLin(Inp *in, Lin *ln, bool *eol)
     bool nul = false;
 
     in->bad = BAD_NONE;
-    int c = GetByt(in);
+    int c = NxtByt(in);
     ln->bom = in->bom;
     in->bom = false;
     while (c >= 0 && c != '\n') {
-        int nxt = GetByt(in);
+        int nxt = NxtByt(in);
         if (c == '\r' && nxt == '\n') {
             c = nxt;
             break;
