@@ -24,11 +24,12 @@ constexpr int NUMSIZE = 20;              // a 64-bit number with its sign
 constexpr int ROWSIZE = 6 * NUMSIZE + 6; // six numbers, four colons, a tab, a line end
 constexpr int HRSSIZE = NUMSIZE + 4;     // --hours: a tab, a number, a point, two places
 constexpr char HEADER[] = " Time\t\tCumulative\n";
-constexpr char HRSHDR[] = " Time\t\tCumulative\tHours\n";
+constexpr char HRSCOL[] = "\tHours\n"; // --hours: the header ends so instead
 // The largest report, with --hours and CR LF line ends. The report file
 // takes all of it in one write: runs logging to one file at once never cut
 // into each other's reports.
-constexpr size_t RPTSIZE = sizeof HRSHDR + size_t{MAXTIMES - 1} * (ROWSIZE + HRSSIZE + 1);
+constexpr size_t RPTSIZE =
+    sizeof HEADER + sizeof HRSCOL + size_t{MAXTIMES - 1} * (ROWSIZE + HRSSIZE + 1);
 constexpr int SHOWSIZE = 40; // how many characters of a line a warning repeats
 constexpr int INSIZE = 4096; // standard input is read this much at a time
 constexpr const char *SEPS = "+:";
@@ -1137,10 +1138,9 @@ Hms PutRpt(const Tbl *tbl, Rpt *rpt, const Opts *opt)
     char row[ROWSIZE + HRSSIZE];
     auto put = opt->borrow ? PutOne : PutHms;
 
+    PutLin(HEADER, sizeof HEADER - (opt->hours ? 2 : 1), rpt);
     if (opt->hours)
-        PutLin(HRSHDR, sizeof HRSHDR - 1, rpt);
-    else
-        PutLin(HEADER, sizeof HEADER - 1, rpt);
+        PutLin(HRSCOL, sizeof HRSCOL - 1, rpt);
     for (int i = 0; i < tbl->cnt; i++) {
         const Hms &iv = tbl->ent[i];
         tot.h += iv.h;
