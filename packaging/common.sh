@@ -55,6 +55,7 @@ linuxargs() {
 # shellcheck disable=SC2034 # (.ci/run's, for the root it builds the Debian package in)
 debrel=bookworm
 gccver=12
+llvmver=14
 export SPANTALLY_GCC=$gccver # (for packaging/records.py)
 # The Debian packages that hold the static C library and GCC runtime.
 libpkgs=(libc6-dev "libstdc++-$gccver-dev" "libgcc-$gccver-dev")
@@ -105,6 +106,17 @@ winlinked() {
     dpkg-query -W -f='${source:Package} ${source:Version}\n' "${pkgs[@]}" | sort -u
 }
 
+# wasmlinked: what the WebAssembly program links in, one "SOURCE VERSION" a
+# line: the Debian source packages of its C library and C++ runtime.
+wasmlinked() {
+    local p pkgs=()
+    for p in libc.a libc++.a libc++abi.a; do
+        pkgs+=("$(dpkg -S "$(realpath "$("clang++-$llvmver" --target=wasm32-wasi -print-file-name=$p)")" | sed 's/: .*//')")
+    done
+    pkgs+=("$(dpkg -S "$(realpath "$("clang++-$llvmver" --target=wasm32-wasi -print-libgcc-file-name)")" | sed 's/: .*//')")
+    dpkg-query -W -f='${source:Package} ${source:Version}\n' "${pkgs[@]}" | sort -u
+}
+
 # srctar COMMIT VER: the source of COMMIT as the release's tarball holds it,
 # an uncompressed tar with spantally-VER as its top folder.
 srctar() {
@@ -112,8 +124,9 @@ srctar() {
 }
 
 # What a release made with --only holds besides its Linux targets (the
-# targets above): the Windows programs, and the source tarball.
-relwin=yes relsrc=yes
+# targets above): the Windows programs, the WebAssembly program with its npm
+# package and web page, and the source tarball.
+relwin=yes relwasm=yes relsrc=yes
 
 # relfiles VER: every file of release VER but SHA256SUMS, sorted.
 relfiles() {
@@ -122,6 +135,7 @@ relfiles() {
         printf '%s\n' "spantally-$v.buildinfo" "spantally-$v.cdx.json"
         [ $relsrc = no ] || printf '%s\n' "spantally-$v.tar.gz"
         [ $relwin = no ] || printf '%s\n' "spantally-$v-x86_64-windows.zip" "spantally-$v-x86_64-windows.msi"
+        [ $relwasm = no ] || printf '%s\n' "spantally-$v-wasi.wasm" "spantally-$v-npm.tgz" "spantally-$v.html"
         [ -z "$tgts" ] || printf '%s\n' "spantally-$v-third-party-source.tar"
         while read -r name _ deb rpm _; do
             printf '%s\n' "spantally-$v-$name-linux.tar.gz" "spantally_${v}_$deb.deb" \

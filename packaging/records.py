@@ -35,6 +35,11 @@ COMPONENTS = {
     "gcc-mingw-w64": ("GCC runtime for Windows (libstdc++, libgcc, libssp)", "Debian", GCC),
     "mingw-w64": ("mingw-w64 runtime", "Debian",
                   "ZPL-2.1 AND LicenseRef-public-domain AND BSD-2-Clause AND BSD-3-Clause AND ISC AND MIT"),
+    "wasi-libc": ("WASI C library (wasi-libc)", "Debian",
+                  "MIT AND BSD-2-Clause AND BSD-3-Clause AND ISC AND CC0-1.0 AND Apache-2.0"
+                  " AND LicenseRef-public-domain"),
+    "llvm-toolchain-N": ("LLVM runtime for WebAssembly (libc++, libc++abi, compiler-rt)", "Debian",
+                         "Apache-2.0 WITH LLVM-exception"),
 }
 # The RPM's License tag: spantally's own licence and those of what it links.
 RPMLICENSE = "MIT AND LGPL-2.1-or-later AND " + GCC
@@ -50,7 +55,18 @@ RULE = "=" * 72
 
 def compkey(src):
     """The key of a source package in COMPONENTS and BUNDLED."""
-    return re.sub(r"^gcc-[0-9]+$", "gcc-N", src)
+    return re.sub(r"^(gcc|llvm-toolchain)-[0-9]+$", r"\1-N", src)
+
+
+def wasicopyrights(rec):
+    """The Debian copyright files of what the WebAssembly program links: one
+    of each source package's binary packages gives it."""
+    paths = []
+    for l in rec["links"]:
+        major = re.sub(r"^llvm-toolchain-", "", l["src"])
+        paths.append("/usr/share/doc/wasi-libc/copyright" if l["src"] == "wasi-libc"
+                     else "/usr/share/doc/libc++-%s-dev-wasm32/copyright" % major)
+    return paths
 
 
 def purl(src, ver):
@@ -115,6 +131,15 @@ def notices(rec, ver, thirdsrc, missing=""):
     for l in rec["links"]:
         t.append("%s\n  Debian source package: %s %s\n  Licence: %s\n\n"
                  % (l["name"], l["src"], l["version"], l["licence"]))
+    if rec["kind"] == "wasi":
+        t.append("Source. The licences of these components ask for no source with the\n"
+                 "program; they ask for their notices, which follow, as Debian gives them.\n"
+                 "The source of each is the Debian source package named above (apt-get\n"
+                 "source, or https://snapshot.debian.org/).\n\n")
+        for l, path in zip(rec["links"], wasicopyrights(rec)):
+            t.append(RULE + "\n%s: its copyright and licences, as Debian gives them\n\n%s"
+                     % (l["name"], read(path)))
+        return "".join(t)
     if rec["kind"] == "linux":
         t.append("Source. %s.tar, published with every release,\n"
                  "holds the Debian source package of the GNU C Library named above: its\n"

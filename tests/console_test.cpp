@@ -180,6 +180,7 @@ TEST(Console, UnwritableOutputFails)
 // the report alone, while the closed stream fails as it would have.
 TEST(Console, ClosedStreamsLeaveTheReportFileAlone)
 {
+    SKIP_ON_WASI("Node.js opens a closed standard stream anew before the program starts");
     const std::string rows = " 1:30:00\t01:30:00\n";
     const std::string note = "?W- Ignored, not h+m+s or m+s: >100< (line 1)\n"
                              "    write h+m+s, as 1+30+0, or m+s, as 45+30\n";
@@ -219,6 +220,7 @@ TEST(Console, ClosedStreamsLeaveTheReportFileAlone)
 TEST(Console, AReaderThatHasGoneCostsNothing)
 {
     SKIP_ON_WINDOWS("Windows has no pipe signal: the program says it could not write");
+    SKIP_ON_WASI("WASI has no pipe signal: the program says it could not write");
     for (const std::vector<std::string> &args :
          {std::vector<std::string>{"/obp.log"}, {"--quiet", "--hours", "/obp.log"}}) {
         SCOPED_TRACE(args.size());
@@ -239,6 +241,7 @@ TEST(Console, AReaderThatHasGoneCostsNothing)
 TEST(Console, APasteBeyondTheLimitNeverReachesTheShell)
 {
     SKIP_ON_WINDOWS("wine draws a Windows console of its own on a terminal");
+    SKIP_ON_WASI("WASI has no terminal input queue to drop");
     std::vector<std::string> args = {"--quiet"};
     std::vector<char *> argv = PrgArgv(args);
     int fd = -1;

@@ -263,7 +263,9 @@ TEST(Entry, UnreadableInputEndsTheList)
                     "redirect one, and the reason would be the C runtime's own text");
     Res r = RunPrg(MkDir(), {}, "", {.inPath = "/"});
     EXPECT_EQ(r.out, Report(1, ""));
-    EXPECT_EQ(r.err, "?W- Could not read standard input: Is a directory (line 1)\n");
+    // (Node.js gives a directory no right to be read)
+    EXPECT_EQ(r.err, std::string("?W- Could not read standard input: ") +
+                         (WasiPrg() ? "Bad file descriptor" : "Is a directory") + " (line 1)\n");
     EXPECT_EQ(r.sts, 1);
 }
 

@@ -216,7 +216,9 @@ TEST(Option, RefusedArgumentsEndTheRun)
         {{"-o."}, open + ".\n    " + (WinPrg() ? "Permission denied" : "Is a directory") + "\n"},
     };
     if (!WinPrg()) {
-        cases.push_back({{"/o" + NAME256}, open + NAME256 + "\n    File name too long\n"});
+        cases.push_back({{"/o" + NAME256},
+                         open + NAME256 + "\n    " +
+                             (WasiPrg() ? "Filename too long" : "File name too long") + "\n"});
         if (geteuid() != 0) // (root may write anywhere)
             cases.push_back({{"/oro/report.txt"}, open + "ro/report.txt\n    Permission denied\n"});
     }

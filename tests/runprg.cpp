@@ -81,6 +81,13 @@ bool WinPrg()
     return prg.size() > 4 && prg.compare(prg.size() - 4, 4, ".exe") == 0;
 }
 
+bool WasiPrg()
+{
+    std::error_code err;
+    std::string prg = std::filesystem::canonical(Program(), err).string();
+    return prg.size() > 3 && prg.compare(prg.size() - 3, 3, ".js") == 0;
+}
+
 namespace {
 
 std::string RawFile(const std::string &path)

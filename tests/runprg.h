@@ -31,6 +31,8 @@ struct Opt {
 const char *Program();
 const char *Launcher(); // nullptr: the program starts by itself
 bool WinPrg();
+// The WebAssembly program under Node.js: its command is a script (.js).
+bool WasiPrg();
 
 // The command line that starts the program with args, for execvp: the
 // launcher first when there is one. The strings stay args' own.
@@ -41,6 +43,13 @@ std::vector<char *> PrgArgv(const std::vector<std::string> &args);
     do {                                                                                           \
         if (WinPrg())                                                                              \
             GTEST_SKIP() << "not for a Windows program: " << (why);                                \
+    } while (0)
+
+// The same for a test that cannot apply to the WebAssembly program.
+#define SKIP_ON_WASI(why)                                                                          \
+    do {                                                                                           \
+        if (WasiPrg())                                                                             \
+            GTEST_SKIP() << "not for the WebAssembly program: " << (why);                          \
     } while (0)
 
 // A fresh empty directory for one case; the program runs inside it.
