@@ -2,8 +2,10 @@
 # libraries (clang-14 lld-14 wasi-libc libc++-14-dev-wasm32
 # libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32):
 #   cmake -S . -B build-wasm -DCMAKE_TOOLCHAIN_FILE=cmake/wasi.cmake
-set(CMAKE_SYSTEM_NAME WASI)
+# (CMake 3.25 knows no WASI platform: a generic one, and WASI for the project)
+set(CMAKE_SYSTEM_NAME Generic)
 set(CMAKE_SYSTEM_PROCESSOR wasm32)
+set(WASI TRUE)
 set(triple wasm32-wasi)
 
 set(CMAKE_C_COMPILER clang-14)

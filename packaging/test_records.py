@@ -15,6 +15,9 @@ import records  # noqa: E402
 
 LINUX = "glibc 2.36-9+deb12u14\ngcc-12 12.2.0-14+deb12u1\n"
 WINDOWS = "gcc-mingw-w64 25.2\nmingw-w64 10.0.0-3\n"
+WASI = "llvm-toolchain-14 1:14.0.6-12\nwasi-libc 0.0~git20220510.9886d3d-2\n"
+HAVE_WASI = all(os.path.exists(p) for p in ("/usr/share/doc/wasi-libc/copyright",
+                                            "/usr/share/doc/libc++-14-dev-wasm32/copyright"))
 HAVE_TEXTS = all(os.path.exists(p) for p in (records.LGPL, records.GPL, records.GCCCOPYRIGHT))
 
 
@@ -146,6 +149,19 @@ class Buildinfo(unittest.TestCase):
         with tempfile.TemporaryDirectory() as d:
             with self.assertRaises(ValueError):
                 records.buildinfo(dict(self.FIELDS, installed=[]), d)
+
+
+
+@unittest.skipUnless(HAVE_WASI, "the copyright files of wasi-libc and libc++-14-dev-wasm32")
+class Wasi(unittest.TestCase):
+    def test_notices_carry_each_components_copyright_file(self):
+        rec = records.record("wasm", "wasi", WASI)
+        self.assertEqual([l["licence"] for l in rec["links"]][0], "Apache-2.0 WITH LLVM-exception")
+        t = records.notices(rec, "1.3", "x")
+        self.assertIn("  Debian source package: wasi-libc 0.0~git20220510.9886d3d-2\n", t)
+        self.assertIn("Upstream-Name: wasi-libc", t)
+        self.assertIn("LLVM Exceptions to the Apache 2.0 License", t)
+        self.assertNotIn("GNU Lesser General Public License", t)
 
 
 if __name__ == "__main__":

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "sys.h"
+#include "sysfd.h"
 
 namespace {
 
@@ -101,52 +102,19 @@ void SetBin()
 {
 }
 
-long RdIn(char *buf, size_t len)
-{
-    ssize_t n;
-    while ((n = read(0, buf, len)) < 0 && errno == EINTR)
-        ;
-    return static_cast<long>(n);
-}
-
-bool TelIn(long long *off)
-{
-    struct stat st;
-    if (fstat(0, &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
-    *off = lseek(0, 0, SEEK_CUR);
-    return *off >= 0;
-}
-
-bool SekIn(long long off)
-{
-    return lseek(0, static_cast<off_t>(off), SEEK_SET) == off;
-}
-
 // WASI has no locks: what does not fit is cut back all the same.
 int AppFil(FILE *f, const char *buf, size_t len, size_t *put, int *cut)
 {
     int fd = fileno(f);
-    struct stat st;
-    bool reg = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    int err = 0;
+    long long was = 0;
+    bool reg = IsReg(fd, &was);
+    int err = PutAll(fd, buf, len, put);
 
-    *put = 0;
     *cut = 0;
-    while (*put < len) {
-        ssize_t n = write(fd, buf + *put, len - *put);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            err = n < 0 ? errno : EIO;
-            break;
-        }
-        *put += static_cast<size_t>(n);
-    }
     if (err != 0 && *put == 0 && reg)
         *cut = 1;
     else if (err != 0 && reg)
-        *cut = ftruncate(fd, st.st_size) == 0 ? 1 : -1;
+        *cut = ftruncate(fd, static_cast<off_t>(was)) == 0 ? 1 : -1;
     return err;
 }
 
