@@ -108,13 +108,13 @@ struct Rpt {
     size_t len;
 };
 
-// The first failure writing standard output (its errno), latched at once:
-// stdio keeps only that there was one.
+// The first failure writing standard output (its errno), latched as it
+// happens: stdio keeps only that there was one.
 int OutErr;
 
-void LchOut()
+void LchOut(bool bad)
 {
-    if (OutErr == 0 && ferror(stdout) != 0)
+    if (bad && OutErr == 0)
         OutErr = errno != 0 ? errno : EIO;
 }
 
@@ -122,8 +122,7 @@ void LchOut()
 // so that on a shared stream a message never overtakes the banner or a prompt.
 void PutErr(const char *pre, const char *arg, const char *post)
 {
-    fflush(stdout);
-    LchOut();
+    LchOut(fflush(stdout) != 0);
     fputs(pre, stderr);
     fputs(arg, stderr);
     fputs(post, stderr);
@@ -850,8 +849,7 @@ int GetInts(Inp *in, Tbl *tbl, const Opts *opt)
 
         if (!opt->quiet)
             fputs(" > ", stdout);
-        fflush(stdout);
-        LchOut();
+        LchOut(fflush(stdout) != 0);
         LinSts st = GetLin(in, &ln, &eol);
         ln.num++;
         // (a line typed up to Ctrl-D: its note, the next prompt or the
@@ -1099,8 +1097,7 @@ int ClsRpt(const Rpt *rpt)
 // file's buffer, with the line ends of the system's text files.
 void PutLin(const char *txt, size_t len, Rpt *rpt)
 {
-    fwrite(txt, 1, len, stdout);
-    LchOut();
+    LchOut(fwrite(txt, 1, len, stdout) != len);
     if (rpt->fil == nullptr)
         return;
     for (size_t i = 0; i < len; i++) {
@@ -1187,8 +1184,7 @@ void NteTot(const Hms &tot)
 // When its reader has gone, the run ends as a pipeline's writer does then.
 int ChkOut(int sts)
 {
-    fflush(stdout);
-    LchOut();
+    LchOut(fflush(stdout) != 0 || ferror(stdout) != 0);
     if (OutErr == 0)
         return sts;
     if (OutErr == EPIPE)
