@@ -8,6 +8,12 @@
 // and the program would see the end of its input at once.
 'use strict';
 
+// (Node.js 18 has no node:wasi without a flag, and its support has ended)
+if (Number(process.versions.node.split('.')[0]) < 20) {
+    process.stderr.write('\n?E- spantally needs Node.js 20 or later, not ' + process.version + '\n');
+    process.exit(1);
+}
+
 // (node:wasi is marked experimental: nothing of Node's may reach stderr)
 const emit = process.emitWarning;
 process.emitWarning = function (warning, ...rest) {
