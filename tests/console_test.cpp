@@ -278,7 +278,7 @@ TEST(Console, APasteBeyondTheLimitNeverReachesTheShell)
     std::string want = "status 1, left 0\r\n";
     ASSERT_EQ(write(fd, paste.data(), paste.size()), static_cast<ssize_t>(paste.size()));
     std::string screen = Screen(fd, paste, "");
-    usleep(30000);
+    usleep(10000);
     ASSERT_EQ(write(fd, more.data(), more.size()), static_cast<ssize_t>(more.size()));
     for (size_t was = 0; screen.size() > was && screen.find(", left ") == std::string::npos;) {
         was = screen.size();
