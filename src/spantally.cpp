@@ -1203,12 +1203,14 @@ int GetLst(Inp *in, Tbl *tbl, const Opts *opt, Rpt *rpt)
     long long mrk = in->off;
     if (sts == 0) {
         Hms tot = PutRpt(tbl, rpt, opt);
-        long long more = 0;
-        bool all = true;
-        if (tbl->ended && !IsTty(0) && !LokAhd(in, &more, &all))
-            more = 0;
-        if (tbl->ended && !IsTty(0))
+        // (at a terminal the note came as the list ended)
+        if (tbl->ended && !IsTty(0)) {
+            long long more;
+            bool all;
+            if (!LokAhd(in, &more, &all))
+                more = 0;
             NteEnd(tbl, more, all);
+        }
         if (!opt->borrow)
             NteTot(tot);
     }
