@@ -17,6 +17,8 @@ makes its record here, and writes every text from it:
   records.py sbom VER TIME ENTRIES           ENTRIES: JSON lines, see sbom()
   records.py buildinfo FIELDS DIR            FIELDS: JSON, see buildinfo()
   records.py rehash BUILDINFO                its checksums made again
+  records.py control RECORD VER ARCH KIB     a .deb's control file
+  records.py longdesc | maintainer | summary  the packages' long description, ...
 """
 import hashlib
 import json
@@ -172,6 +174,23 @@ def notices(rec, ver, thirdsrc, missing=""):
     return "".join(t)
 
 
+MAINTAINER = "The spantally authors <authors@spantally.example>"
+SUMMARY = "add up a list of time intervals"
+LONGDESC = ("spantally reads time intervals, one a line, as hours+minutes+seconds or\n"
+            "minutes+seconds, until an empty line, and prints each one beside the\n"
+            "running total, with seconds carried into minutes and minutes into hours.\n"
+            "It can append the same report to a text file. The program is statically\n"
+            "linked and needs no library.\n")
+
+
+def control(rec, ver, arch, kib):
+    """A .deb's control file, whole: verify makes it again and compares."""
+    return ("Package: spantally\nVersion: %s\nArchitecture: %s\nMaintainer: %s\n"
+            "Installed-Size: %d\nBuilt-Using: %s\nSection: utils\nPriority: optional\n"
+            "Description: %s\n%s" % (ver, arch, MAINTAINER, kib, builtusing(rec), SUMMARY,
+                                      "".join(" %s\n" % l for l in LONGDESC.splitlines())))
+
+
 def paragraph(text):
     """Text as a Deb822 field's continuation lines."""
     return "".join(" %s\n" % (l if l else ".") for l in text.rstrip("\n").split("\n"))
@@ -324,6 +343,14 @@ def main(argv):
         out = copyright(json.loads(read(args[0])), args[1])
     elif cmd == "sbom":
         out = sbom(args[0], args[1], [json.loads(l) for l in read(args[2]).splitlines() if l])
+    elif cmd == "control":
+        out = control(json.loads(read(args[0])), args[1], args[2], int(args[3]))
+    elif cmd == "longdesc":
+        out = LONGDESC
+    elif cmd == "maintainer":
+        out = MAINTAINER + "\n"
+    elif cmd == "summary":
+        out = SUMMARY + "\n"
     elif cmd == "rehash":
         rehash(args[0])
         out = ""

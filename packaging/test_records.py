@@ -50,6 +50,24 @@ class Record(unittest.TestCase):
                          "Provides: bundled(libstdc++) = 12.2.0-14+deb12u1\n")
 
 
+class Control(unittest.TestCase):
+    def test_the_control_file_names_what_it_links_and_nothing_else(self):
+        t = records.control(records.record("aarch64", "linux", LINUX), "1.3", "arm64", 1234)
+        fields = deb822(t)[0]
+        self.assertEqual((fields["Package"], fields["Version"], fields["Architecture"]),
+                         ("spantally", "1.3", "arm64"))
+        self.assertEqual(fields["Installed-Size"], "1234")
+        self.assertEqual(fields["Built-Using"],
+                         "glibc (= 2.36-9+deb12u14), gcc-12 (= 12.2.0-14+deb12u1)")
+        self.assertEqual(sorted(fields), sorted(["Package", "Version", "Architecture",
+                                                 "Maintainer", "Installed-Size", "Built-Using",
+                                                 "Section", "Priority", "Description"]))
+        # (the long description: each line after a blank, none empty)
+        desc = t[t.index("Description:"):].splitlines()[1:]
+        self.assertEqual(len(desc), len(records.LONGDESC.splitlines()))
+        self.assertTrue(all(l.startswith(" ") and l.strip() for l in desc))
+
+
 @unittest.skipUnless(HAVE_TEXTS, "the licence texts of base-files and gcc-12-base")
 class Texts(unittest.TestCase):
     def test_linux_notices_name_the_missing_source_of_their_own_library_alone(self):
