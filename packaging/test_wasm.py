@@ -22,14 +22,18 @@ class PackageJson(unittest.TestCase):
         self.assertEqual(pkg["engines"], {"node": ">=20"})
 
     def test_names_each_file_it_holds_once(self):
-        paths = [p for _, p in wasm.NPMFILES]
+        paths = [p for _, p, _ in wasm.NPMFILES]
         self.assertEqual(sorted(json.loads(wasm.packagejson("1.3"))["files"]), sorted(paths))
         self.assertEqual(len(set(paths)), len(paths))
         self.assertIn("man/spantally.1", json.loads(wasm.packagejson("1.3"))["man"])
-        for src, _ in wasm.NPMFILES:
+        for src, _, _ in wasm.NPMFILES:
             if not src.startswith("@"):
                 self.assertTrue(os.path.isfile(os.path.join(TOP, src)), src)
-        self.assertEqual(wasm.npmfiles().splitlines()[1], "@wasm spantally.wasm")
+        self.assertEqual(wasm.npmfiles().splitlines()[1], "@wasm spantally.wasm 0644")
+        listed = wasm.npmlist().splitlines()
+        self.assertEqual(listed[0], "-rw-r--r-- package/package.json")
+        self.assertIn("-rwxr-xr-x package/bin/spantally.js", listed)
+        self.assertEqual(len(listed), len(paths) + 1)
 
 
 class Page(unittest.TestCase):

@@ -6,9 +6,11 @@ and packaging/verify makes them again to compare: the npm package and the
 web page.
 
   wasm.py packagejson VER        the npm package's package.json
-  wasm.py npmfiles               "SOURCE PATH" for each file of the npm package
-                                 but package.json: SOURCE is a file of the
-                                 tree, @wasm (the module) or @notices
+  wasm.py npmfiles               "SOURCE PATH MODE" for each file of the npm
+                                 package but package.json: SOURCE is a file
+                                 of the tree, @wasm (the module) or @notices
+  wasm.py npmlist                "PERMS package/PATH" for each file of the
+                                 packed package, as tar -tv shows it
   wasm.py page TEMPLATE WASM NOTICES VER
                                  the web page: TEMPLATE (web/spantally.html)
                                  with the module and the notices inlined
@@ -17,17 +19,21 @@ web page.
 import base64
 import html
 import json
+import os
 import re
 import sys
 
-# (the package's own files, in the order npm lists them)
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import manifest  # noqa: E402
+
+# (the package's own files, in the order npm lists them, with their modes)
 NPMFILES = [
-    ("npm/bin/spantally.js", "bin/spantally.js"),
-    ("@wasm", "spantally.wasm"),
-    ("man/spantally.1", "man/spantally.1"),
-    ("README.md", "README.md"),
-    ("LICENSE", "LICENSE"),
-    ("@notices", "THIRD-PARTY-NOTICES"),
+    ("npm/bin/spantally.js", "bin/spantally.js", "0755"),
+    ("@wasm", "spantally.wasm", "0644"),
+    ("man/spantally.1", "man/spantally.1", "0644"),
+    ("README.md", "README.md", "0644"),
+    ("LICENSE", "LICENSE", "0644"),
+    ("@notices", "THIRD-PARTY-NOTICES", "0644"),
 ]
 
 
@@ -42,14 +48,19 @@ def packagejson(ver):
         "author": "The spantally authors",
         "bin": {"spantally": "bin/spantally.js"},
         "man": ["man/spantally.1"],
-        "files": [path for _, path in NPMFILES],
+        "files": [path for _, path, _ in NPMFILES],
         "engines": {"node": ">=20"},
     }
     return json.dumps(pkg, indent=2) + "\n"
 
 
 def npmfiles():
-    return "".join("%s %s\n" % f for f in NPMFILES)
+    return "".join("%s %s %s\n" % f for f in NPMFILES)
+
+
+def npmlist():
+    files = [("package.json", "0644")] + [(path, mode) for _, path, mode in NPMFILES]
+    return "".join("%s package/%s\n" % (manifest.perms(mode), path) for path, mode in files)
 
 
 MARKS = ("@VERSION@", "@NOTICES@", "@WASM@")
@@ -85,6 +96,8 @@ def main(argv):
         sys.stdout.write(packagejson(args[0]))
     elif cmd == "npmfiles":
         sys.stdout.write(npmfiles())
+    elif cmd == "npmlist":
+        sys.stdout.write(npmlist())
     elif cmd == "page":
         sys.stdout.write(page(read(args[0]), read(args[1], "rb"), read(args[2]), args[3]))
     elif cmd == "module":

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "cntchr.h"
+#include "putu8.h"
 #include "sys.h"
 #ifdef _WIN32
 #include "winnam.h"
@@ -252,12 +253,7 @@ int GetU16(Inp *in)
     }
     if (c >= 0xD800 && c < 0xE000)
         in->bad = BAD_SUR;
-    static const unsigned long lead[] = {0, 0xC0, 0xE0, 0xF0};
-    int n = c < 0x80 ? 0 : c < 0x800 ? 1 : c < 0x10000 ? 2 : 3;
-    in->nchr = 0;
-    in->chr[in->nchr++] = static_cast<unsigned char>(lead[n] | c >> (6 * n));
-    while (n-- > 0)
-        in->chr[in->nchr++] = static_cast<unsigned char>(0x80 | (c >> (6 * n) & 0x3F));
+    in->nchr = PutU8(c, in->chr);
     in->ichr = 1;
     return in->chr[0];
 }
@@ -331,19 +327,17 @@ LinSts GetLin(Inp *in, Lin *ln, bool *eol)
         return LIN_LONG;
     if (ln->bad != BAD_NONE)
         return LIN_BAD;
-    if (c == EOF && len == 0)
-        return ln->bom ? LIN_BOM : LIN_EOF;
-    if (nul)
-        return LIN_NUL;
-    return len == 0 && ln->bom ? LIN_BOM : LIN_OK;
+    if (len == 0)
+        return ln->bom ? LIN_BOM : c == EOF ? LIN_EOF : LIN_OK;
+    return nul ? LIN_NUL : LIN_OK;
 }
 
-// What was read ahead of the line that ended the list goes back, for
-// whoever reads the same file next.
-void PutBck(const Inp *in)
+// What was read ahead of the line that ended the list (off bytes into the
+// input) goes back, for whoever reads the same file next.
+void PutBck(const Inp *in, long long off)
 {
     if (in->reg)
-        SekIn(in->org + in->off);
+        SekIn(in->org + off);
 }
 
 // A signed decimal in at least two places, with pad in front of a lone
@@ -566,9 +560,16 @@ char *PutTxt(char *p, const char *txt, size_t len)
     return p + len;
 }
 
-char *PutAbs(char *p, long long v)
+// An h+m+s line of the sizes of h, m and s, negative as a whole with neg.
+void PutInt(char *p, bool neg, long long h, long long m, long long s)
 {
-    return PutNum('\0', p, v < 0 ? -v : v);
+    const long long v[] = {h, m, s};
+    p = PutTxt(p, "-", neg ? 1 : 0);
+    for (int i = 0; i < 3; i++) {
+        p = PutTxt(p, "+", i > 0 ? 1 : 0);
+        p = PutNum('\0', p, v[i] < 0 ? -v[i] : v[i]);
+    }
+    *p = '\0';
 }
 
 // The line that makes the interval negative as a whole: "-1+30+0" for
@@ -587,13 +588,7 @@ void FixSgn(const char *lin, SgnNte sgn, const Hms &iv, char *fix)
         strcpy(fix, "-0+");
         strcpy(fix + 3, mns + 1);
     } else {
-        char *p = fix;
-        *p++ = '-';
-        p = PutAbs(p, iv.h);
-        *p++ = '+';
-        p = PutAbs(p, iv.m);
-        *p++ = '+';
-        *PutAbs(p, iv.s) = '\0';
+        PutInt(fix, true, iv.h, iv.m, iv.s);
     }
 }
 
@@ -613,12 +608,10 @@ bool ClnFrm(const char *t, char *ms, char *hms)
     size_t b = strspn(u, DIGITS);
     if (b == 0 || u[b + strspn(u + b, " \t")] != '\0')
         return false;
-    char *p = PutTxt(ms, "-0+", neg ? 3 : 0);
-    p = PutTxt(PutTxt(PutTxt(p, t, a), "+", 1), u, b);
-    *p = '\0';
-    p = PutTxt(hms, "-", neg ? 1 : 0);
-    p = PutTxt(PutTxt(PutTxt(p, t, a), "+", 1), u, b);
-    strcpy(p, "+0");
+    char two[LINESIZE];
+    *PutTxt(PutTxt(PutTxt(two, t, a), "+", 1), u, b) = '\0';
+    strcpy(PutTxt(ms, "-0+", neg ? 3 : 0), two);
+    strcpy(PutTxt(PutTxt(hms, "-", neg ? 1 : 0), two, a + 1 + b), "+0");
     return true;
 }
 
@@ -678,13 +671,7 @@ int UntFrm(const char *t, char *hms)
     }
     if (frc % 1000000 != 0)
         return -1;
-    v[1] += frc / 1000000 / 60;
-    v[2] += frc / 1000000 % 60;
-    char *p = PutNum('\0', PutTxt(hms, "-", neg ? 1 : 0), v[0]);
-    *p++ = '+';
-    p = PutNum('\0', p, v[1]);
-    *p++ = '+';
-    *PutNum('\0', p, v[2]) = '\0';
+    PutInt(hms, neg, v[0], v[1] + frc / 1000000 / 60, v[2] + frc / 1000000 % 60);
     return 1;
 }
 
@@ -1058,6 +1045,22 @@ void NteArgs(int argc, const char *const argv[], const Opts *opt, Tbl *tbl)
     }
 }
 
+// What a report that could not be written in full (put of its bytes; the
+// file cut back or not, as AppFil says) left in its file.
+void PutRst(char *p, int cut, const Rpt *rpt, size_t put)
+{
+    if (cut == 1) {
+        p = PutTxt(p, "; the file was left as it was", 29);
+    } else if (put == 0 && cut == 0) {
+        p = PutTxt(p, "; nothing of the report was written", 35);
+    } else {
+        p = PutNum('\0', PutTxt(p, "; ", 2), static_cast<long long>(put));
+        p = PutNum('\0', PutTxt(p, " of the report's ", 17), static_cast<long long>(rpt->len));
+        p = PutTxt(p, " bytes were written", 19);
+    }
+    *p = '\0';
+}
+
 // A report file that did not take the whole report must not pass for
 // success, nor keep a part of it that the next report would be glued to.
 int ClsRpt(const Rpt *rpt)
@@ -1066,27 +1069,16 @@ int ClsRpt(const Rpt *rpt)
         return 0;
     size_t put;
     int cut;
+    char rst[4 * NUMSIZE + 40] = "";
     int err = AppFil(rpt->fil, rpt->buf, rpt->len, &put, &cut);
+    if (err != 0)
+        PutRst(rst, cut, rpt, put);
     errno = 0;
-    if (fclose(rpt->fil) != 0 && err == 0) {
+    // (all of the report was written, but the system did not keep it)
+    if (fclose(rpt->fil) != 0 && err == 0)
         err = errno != 0 ? errno : EIO;
-        put = 0;
-        cut = 2; // (all of it was written; the system did not keep it)
-    }
     if (err == 0)
         return 0;
-    char rst[4 * NUMSIZE + 40];
-    char *p = rst;
-    if (cut == 1) {
-        p = PutTxt(p, "; the file was left as it was", 29);
-    } else if (put == 0 && cut == 0) {
-        p = PutTxt(p, "; nothing of the report was written", 35);
-    } else if (cut != 2) {
-        p = PutNum('\0', PutTxt(p, "; ", 2), static_cast<long long>(put));
-        p = PutNum('\0', PutTxt(p, " of the report's ", 17), static_cast<long long>(rpt->len));
-        p = PutTxt(p, " bytes were written", 19);
-    }
-    *p = '\0';
     PutErr("\n?E- Could not write file ", ShwNam(rpt->name), "");
     PutErr("\n    ", strerror(err), rst);
     fputs("\n", stderr);
@@ -1214,8 +1206,7 @@ int GetLst(Inp *in, Tbl *tbl, const Opts *opt, Rpt *rpt)
         if (!opt->borrow)
             NteTot(tot);
     }
-    in->off = mrk;
-    PutBck(in);
+    PutBck(in, mrk);
     return sts != 0 || tbl->rderr ? 1 : 0;
 }
 

@@ -40,6 +40,10 @@ bool SekIn(long long off)
     return lseek(0, static_cast<off_t>(off), SEEK_SET) == off;
 }
 
+namespace {
+
+// Write all of buf to fd: 0, or the errno of the write that failed; *put:
+// the bytes written.
 int PutAll(int fd, const char *buf, size_t len, size_t *put)
 {
     *put = 0;
@@ -52,4 +56,20 @@ int PutAll(int fd, const char *buf, size_t len, size_t *put)
         *put += static_cast<size_t>(n);
     }
     return 0;
+}
+
+} // namespace
+
+int AppFd(int fd, const char *buf, size_t len, bool may_cut, size_t *put, int *cut)
+{
+    long long was = 0;
+    bool reg = IsReg(fd, &was);
+    int err = PutAll(fd, buf, len, put);
+
+    *cut = 0;
+    if (err != 0 && *put == 0 && reg)
+        *cut = 1;
+    else if (err != 0 && reg && may_cut)
+        *cut = ftruncate(fd, static_cast<off_t>(was)) == 0 ? 1 : -1;
+    return err;
 }

@@ -10,8 +10,9 @@
 // Whether fd is a regular file, and its size then.
 bool IsReg(int fd, long long *size);
 
-// Write all of buf to fd: 0, or the errno of the write that failed; *put:
-// the bytes written.
-int PutAll(int fd, const char *buf, size_t len, size_t *put);
+// AppFil (sys.h) on a descriptor: may_cut, that no other run can append to
+// the file while this one may cut it back (it holds the lock, or there is
+// none to hold).
+int AppFd(int fd, const char *buf, size_t len, bool may_cut, size_t *put, int *cut);
 
 #endif

@@ -70,19 +70,10 @@ bool LckFil(int fd, bool on)
 int AppFil(FILE *f, const char *buf, size_t len, size_t *put, int *cut)
 {
     int fd = fileno(f);
-    long long was = 0;
-    bool reg = IsReg(fd, &was);
+    long long size;
     // Unlocked, a cut could take another run's report with it.
-    bool lck = reg && LckFil(fd, true);
-    if (lck && !IsReg(fd, &was))
-        lck = false;
-    int err = PutAll(fd, buf, len, put);
-
-    *cut = 0;
-    if (err != 0 && *put == 0 && reg)
-        *cut = 1;
-    else if (err != 0 && lck)
-        *cut = ftruncate(fd, static_cast<off_t>(was)) == 0 ? 1 : -1;
+    bool lck = IsReg(fd, &size) && LckFil(fd, true);
+    int err = AppFd(fd, buf, len, lck, put, cut);
     if (lck)
         LckFil(fd, false);
     return err;

@@ -105,17 +105,7 @@ void SetBin()
 // WASI has no locks: what does not fit is cut back all the same.
 int AppFil(FILE *f, const char *buf, size_t len, size_t *put, int *cut)
 {
-    int fd = fileno(f);
-    long long was = 0;
-    bool reg = IsReg(fd, &was);
-    int err = PutAll(fd, buf, len, put);
-
-    *cut = 0;
-    if (err != 0 && *put == 0 && reg)
-        *cut = 1;
-    else if (err != 0 && reg)
-        *cut = ftruncate(fd, static_cast<off_t>(was)) == 0 ? 1 : -1;
-    return err;
+    return AppFd(fileno(f), buf, len, true, put, cut);
 }
 
 // (WASI has no signals; a WASI host ignores the pipe signal itself)

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "putu8.h"
+
 namespace {
 
 // Windows hands over its command line as UTF-16. The program carries it as
@@ -32,11 +34,7 @@ char *CnvWid(const wchar_t *w)
             c = 0x10000 + ((c - 0xD800) << 10) + (nxt - 0xDC00);
             w++;
         }
-        static const unsigned long lead[] = {0, 0xC0, 0xE0, 0xF0};
-        int n = c < 0x80 ? 0 : c < 0x800 ? 1 : c < 0x10000 ? 2 : 3;
-        *p++ = static_cast<char>(lead[n] | c >> (6 * n));
-        while (n-- > 0)
-            *p++ = static_cast<char>(0x80 | (c >> (6 * n) & 0x3F));
+        p += PutU8(c, reinterpret_cast<unsigned char *>(p));
     }
     if (s != nullptr)
         *p = '\0';

@@ -286,20 +286,18 @@ TEST(Option, RunsAppendingAtOnceKeepTheirReportsWhole)
             jobs.push_back(StrPrg(dir, {"/o" + log}, in, {.hold = true}));
         for (const Job &j : jobs)
             close(j.gate);
-        // (wine now and then fails to start a program, which then writes
-        // nothing: a run alone is tried again, one of these cannot be)
+        // (a run that wine fails to start writes nothing: a run alone is
+        // tried again, one of these cannot be)
         size_t ran = RUNS;
         for (const Job &j : jobs) {
             Res r = EndPrg(j);
-            if (WinPrg() && r.sts != 0 && r.out.empty() && r.err.empty()) {
+            WineHow how = WinPrg() ? WineFailed(r.sts, r.out, r.err) : WINE_NONE;
+            if (how == WINE_START) {
                 fprintf(stderr, "wine failed to run the program (status %d)\n", r.sts);
                 ran--;
                 continue;
             }
-            // (nor its loader's assertion as the program exits, all written)
-            bool exited = WinPrg() && r.sts == 127 &&
-                          r.err.find("Inconsistency detected by ld.so") != std::string::npos;
-            EXPECT_EQ(exited ? 0 : r.sts, 0) << r.err;
+            EXPECT_EQ(how == WINE_EXIT ? 0 : r.sts, 0) << r.err;
         }
 
         // The file must be the reports one after another, in any order.

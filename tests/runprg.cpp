@@ -88,6 +88,17 @@ bool WasiPrg()
     return prg.size() > 3 && prg.compare(prg.size() - 3, 3, ".js") == 0;
 }
 
+WineHow WineFailed(int sts, const std::string &out, const std::string &err)
+{
+    if (Launcher() == nullptr || sts == 0)
+        return WINE_NONE;
+    if (out.empty() && err.empty())
+        return WINE_START;
+    if (sts == 127 && err.find("Inconsistency detected by ld.so") != std::string::npos)
+        return WINE_EXIT;
+    return WINE_NONE;
+}
+
 namespace {
 
 std::string RawFile(const std::string &path)
@@ -229,11 +240,8 @@ Res Collect(const Job &job, int sts)
 // that only the run kept is judged.
 bool WineFail(const Job &job, int sts)
 {
-    if (Launcher() == nullptr || sts == 0)
-        return false;
-    std::string all = (job.opt.outPath != nullptr ? "" : RawFile(job.out)) + RawFile(job.err);
-    return all.empty() ||
-           (sts == 127 && all.find("Inconsistency detected by ld.so") != std::string::npos);
+    return WineFailed(sts, job.opt.outPath != nullptr ? "" : RawFile(job.out), RawFile(job.err)) !=
+           WINE_NONE;
 }
 
 // Every file under a case's directory, with its bytes, so that a run tried

@@ -52,6 +52,12 @@ std::vector<char *> PrgArgv(const std::vector<std::string> &args);
             GTEST_SKIP() << "not for the WebAssembly program: " << (why);                          \
     } while (0)
 
+// How wine, not the program, failed a run: WINE_START, it did not start it
+// (nothing written); WINE_EXIT, its loader tripped as the program exited,
+// all written; WINE_NONE, neither.
+enum WineHow { WINE_NONE, WINE_START, WINE_EXIT };
+WineHow WineFailed(int sts, const std::string &out, const std::string &err);
+
 // A fresh empty directory for one case; the program runs inside it.
 std::string MkDir();
 
