@@ -176,3 +176,38 @@ envkey='HKLM\System\CurrentControlSet\Control\Session Manager\Environment'
 syspath() {
     wine reg query "$envkey" /v PATH | tr -d '\r' | sed -n 's/.*REG_EXPAND_SZ *//p'
 }
+
+# guid NAME: a GUID that is NAME's alone, from its SHA-256.
+guid() {
+    local h
+    h=$(printf '%s' "$1" | sha256sum)
+    h=${h^^}
+    printf '%s-%s-5%s-8%s-%s' "${h:0:8}" "${h:8:4}" "${h:13:3}" "${h:17:3}" "${h:20:12}"
+}
+
+# mkmsi FILES MSI VER COMMIT TIME: the installer of the files in folder
+# FILES, as packaging/release makes it; packaging/verify makes it again to
+# compare its tables. wixl has no element for the PATH entry, so msibuild
+# adds it: the folder joins the system PATH on install and leaves it on
+# uninstall. Both tools write the time of day into the package; faketime
+# makes that TIME (the commit's), with its clock stopped (-f): a running one
+# gave the next second's bytes to a step slowed past a second by other work.
+mkmsi() {
+    local files=$1 msi=$2 ver=$3 at product package
+    at=$(date -d "@$5" '+%F %T')
+    product=$(guid "spantally product $ver")
+    package=$(guid "spantally package $4")
+    python3 "$top/packaging/manifest.py" wxs >"$msi.wxs"
+    (cd "$files" && faketime -f "$at" wixl -a x64 -D "Version=$ver" -D "ProductCode=$product" \
+        -o "$msi" "$msi.wxs")
+    rm "$msi.wxs"
+    # (the PATH entry belongs to the program's component, named by manifest.py)
+    # shellcheck disable=SC2016 # (backquotes quote SQL names; nothing here is the shell's)
+    faketime -f "$at" msibuild "$msi" \
+        -q 'CREATE TABLE `Environment` (`Environment` CHAR(72) NOT NULL, `Name` CHAR(255) NOT NULL LOCALIZABLE, `Value` CHAR(255) LOCALIZABLE, `Component_` CHAR(72) NOT NULL PRIMARY KEY `Environment`)' \
+        -q "INSERT INTO \`Environment\` (\`Environment\`, \`Name\`, \`Value\`, \`Component_\`) VALUES ('PATH', '=-*PATH', '[~];[INSTALLDIR]', 'C_spantally.exe')" \
+        -q "INSERT INTO \`InstallExecuteSequence\` (\`Action\`, \`Sequence\`) VALUES ('RemoveEnvironmentStrings', 3300)" \
+        -q "INSERT INTO \`InstallExecuteSequence\` (\`Action\`, \`Sequence\`) VALUES ('WriteEnvironmentStrings', 5200)"
+    faketime -f "$at" msibuild "$msi" \
+        -s "spantally $ver" "The spantally authors" "x64;1033" "{$package}"
+}

@@ -91,6 +91,22 @@ def rpm(tree):
     return "".join(t)
 
 
+def rpmentries():
+    """Each entry of the RPM, folders too: (mode with its type, flags, path).
+    rpmbuild owns the folders of %doc and %license, and counts a manual page
+    as a document."""
+    out = []
+    for r in rows():
+        if r["file"] == "-" or r["rpm"] == "-":
+            continue
+        path = rpmpath(r)
+        flags = r["rpm"] if r["rpm"] in FOLDER else "%doc" if path.startswith("/usr/share/man/") else ""
+        out.append((0o100000 | int(r["mode"], 8), flags, path))
+        if r["rpm"] in FOLDER and (0o40755, "", FOLDER[r["rpm"]][:-1]) not in out:
+            out.append((0o40755, "", FOLDER[r["rpm"]][:-1]))
+    return out
+
+
 def windocs():
     """The project's documents in the Windows packages: each from the top of
     the tree, where CMake installs it from."""

@@ -10,7 +10,7 @@ makes its record here, and writes every text from it:
 
   records.py record NAME KIND <LINKED        a record (JSON) from "SOURCE VERSION" lines
   records.py builtusing RECORD               Debian's Built-Using field
-  records.py provides RECORD                 the RPM recipe's Provides lines
+  records.py rpmrecipe RECORD VER DAY FILES  the RPM's recipe; FILES: manifest.py rpm's part
   records.py rpmlicense                      the RPM's License tag
   records.py notices RECORD VER THIRDSRC [MISSING]
   records.py copyright RECORD LICENSE
@@ -18,7 +18,7 @@ makes its record here, and writes every text from it:
   records.py buildinfo FIELDS DIR            FIELDS: JSON, see buildinfo()
   records.py rehash BUILDINFO                its checksums made again
   records.py control RECORD VER ARCH KIB     a .deb's control file
-  records.py longdesc | maintainer | summary  the packages' long description, ...
+  records.py maintainer                      the packages' maintainer
 """
 import hashlib
 import json
@@ -97,11 +97,6 @@ def record(name, kind, linked):
 
 def builtusing(rec):
     return ", ".join("%s (= %s)" % (l["src"], l["version"]) for l in rec["links"])
-
-
-def provides(rec):
-    return "".join("Provides: bundled(%s) = %s\n" % (BUNDLED[compkey(l["src"])], l["version"])
-                   for l in rec["links"] if compkey(l["src"]) in BUNDLED)
 
 
 def gccexception(path=GCCCOPYRIGHT):
@@ -189,6 +184,30 @@ def control(rec, ver, arch, kib):
             "Installed-Size: %d\nBuilt-Using: %s\nSection: utils\nPriority: optional\n"
             "Description: %s\n%s" % (ver, arch, MAINTAINER, kib, builtusing(rec), SUMMARY,
                                       "".join(" %s\n" % l for l in LONGDESC.splitlines())))
+
+
+RPMGROUP = "Applications/Productivity"
+
+
+def rpmfields(rec, ver):
+    """What the RPM's recipe sets, as its header holds it."""
+    return {"summary": SUMMARY[0].upper() + SUMMARY[1:], "description": LONGDESC.rstrip("\n"),
+            "license": RPMLICENSE, "packager": MAINTAINER, "group": RPMGROUP,
+            "changelog": "- Release %s; CHANGELOG.md says what changed." % ver,
+            "provides": [(BUNDLED[compkey(l["src"])], l["version"]) for l in rec["links"]
+                         if compkey(l["src"]) in BUNDLED]}
+
+
+def rpmrecipe(rec, ver, day, files):
+    """The RPM's recipe: its tags, the files' part (manifest.py rpm) and the
+    changelog, dated day ("Mon Jan 02 2026")."""
+    f = rpmfields(rec, ver)
+    return ("Name: spantally\nVersion: %s\nRelease: 1\nLicense: %s\nSummary: %s\nGroup: %s\n"
+            "Packager: %s\nAutoReqProv: no\n%s\n%%description\n%s\n\n%s\n"
+            "%%changelog\n* %s %s - %s-1\n%s\n"
+            % (ver, f["license"], f["summary"], f["group"], f["packager"],
+               "".join("Provides: bundled(%s) = %s\n" % p for p in f["provides"]),
+               f["description"], files, day, f["packager"], ver, f["changelog"]))
 
 
 def paragraph(text):
@@ -334,8 +353,8 @@ def main(argv):
         out = RPMLICENSE + "\n"
     elif cmd == "builtusing":
         out = builtusing(json.loads(read(args[0]))) + "\n"
-    elif cmd == "provides":
-        out = provides(json.loads(read(args[0])))
+    elif cmd == "rpmrecipe":
+        out = rpmrecipe(json.loads(read(args[0])), args[1], args[2], read(args[3]))
     elif cmd == "notices":
         missing = read(args[3]) if len(args) > 3 and os.path.exists(args[3]) else ""
         out = notices(json.loads(read(args[0])), args[1], args[2], missing)
@@ -345,12 +364,8 @@ def main(argv):
         out = sbom(args[0], args[1], [json.loads(l) for l in read(args[2]).splitlines() if l])
     elif cmd == "control":
         out = control(json.loads(read(args[0])), args[1], args[2], int(args[3]))
-    elif cmd == "longdesc":
-        out = LONGDESC
     elif cmd == "maintainer":
         out = MAINTAINER + "\n"
-    elif cmd == "summary":
-        out = SUMMARY + "\n"
     elif cmd == "rehash":
         rehash(args[0])
         out = ""

@@ -45,9 +45,12 @@ class Record(unittest.TestCase):
         rec = records.record("x86_64", "linux", LINUX)
         self.assertEqual(records.builtusing(rec),
                          "glibc (= 2.36-9+deb12u14), gcc-12 (= 12.2.0-14+deb12u1)")
-        self.assertEqual(records.provides(rec),
-                         "Provides: bundled(glibc) = 2.36-9+deb12u14\n"
-                         "Provides: bundled(libstdc++) = 12.2.0-14+deb12u1\n")
+        t = records.rpmrecipe(rec, "1.3", "Mon Dec 14 2026", "%files\n/usr/bin/spantally\n")
+        self.assertIn("Provides: bundled(glibc) = 2.36-9+deb12u14\n"
+                      "Provides: bundled(libstdc++) = 12.2.0-14+deb12u1\n\n%description\n", t)
+        self.assertIn("\n%files\n/usr/bin/spantally\n\n%changelog\n* Mon Dec 14 2026 The spantally"
+                      " authors <authors@spantally.example> - 1.3-1\n- Release 1.3;", t)
+        self.assertNotIn("Epoch", t)
 
 
 class Control(unittest.TestCase):
