@@ -17,6 +17,7 @@ makes its record here, and writes every text from it:
   records.py sbom VER TIME ENTRIES           ENTRIES: JSON lines, see sbom()
   records.py buildinfo FIELDS DIR            FIELDS: JSON, see buildinfo()
   records.py rehash BUILDINFO                its checksums made again
+  records.py resbom SBOM | rebuildinfo BUILDINFO  made again from their own facts
   records.py control RECORD VER ARCH KIB     a .deb's control file
   records.py maintainer                      the packages' maintainer
 """
@@ -269,7 +270,8 @@ def sbom(ver, time, entries):
                 "properties": [{"name": "spantally:path", "value": p["path"]},
                                {"name": "spantally:cpu", "value": p["cpu"]},
                                {"name": "spantally:os", "value": p["os"]}]}]
-            links = json.loads(read(p["record"]))["links"]
+            rec = p["record"] if isinstance(p["record"], dict) else json.loads(read(p["record"]))
+            links = rec["links"]
             deps.append({"ref": ref, "dependsOn": [l["purl"] for l in links]})
             for l in links:
                 libs.setdefault(l["purl"], l)
@@ -291,6 +293,31 @@ def sbom(ver, time, entries):
         "dependencies": deps + [{"ref": l["purl"], "dependsOn": []} for l in lib],
     }
     return json.dumps(bom, indent=2) + "\n"
+
+
+def resbom(text):
+    """An SBOM made again from its own facts (each file and its SHA-256, each
+    program's path, SHA-256, CPU, OS and the source packages it links): what
+    the release writes of them (names, licences, suppliers, purls, the form)
+    is then compared whole."""
+    bom = json.loads(text)
+    comps = {c["bom-ref"]: c for c in bom["components"]}
+    deps = {d["ref"]: d["dependsOn"] for d in bom["dependencies"]}
+    entries = []
+    for c in bom["components"]:
+        if c["type"] != "file":
+            continue
+        e = {"file": c["name"], "sha": c["hashes"][0]["content"]}
+        for p in c.get("components", []):
+            prop = {x["name"]: x["value"] for x in p["properties"]}
+            linked = "".join("%s %s\n" % (comps[r]["name"], comps[r]["version"])
+                             for r in deps.get(p["bom-ref"], []))
+            e["program"] = {"path": prop["spantally:path"], "sha": p["hashes"][0]["content"],
+                            "cpu": prop["spantally:cpu"], "os": prop["spantally:os"],
+                            "record": record(prop["spantally:cpu"], prop["spantally:os"], linked)}
+        entries.append(e)
+    return sbom(bom["metadata"]["component"]["version"],
+                bom["metadata"]["timestamp"], entries)
 
 
 def field(name, lines):
@@ -320,15 +347,46 @@ def rehash(path):
         f.write("".join(out))
 
 
-def buildinfo(fields, folder):
+def rebuildinfo(text, folder):
+    """A buildinfo made again from its own fields and the files it names in
+    folder: what the release writes of them is then compared whole."""
+    f, name = {"installed": [], "fetched": [], "env": {}}, None
+    for line in text.splitlines():
+        if not line.startswith(" "):
+            name, _, v = line.partition(": ")
+            name = name.rstrip(":")
+            if name == "Architecture":
+                f["archs"] = v.split()[1:]
+            elif name == "Build-Distribution":
+                f["codename"], f["debver"] = re.match(r"(\S+) \(Debian (.*)\)$", v).groups()
+            else:
+                key = {"Version": "version", "Commit": "commit", "Build-Architecture": "buildarch"}
+                if name in key:
+                    f[key[name]] = v
+            continue
+        item = line.strip().rstrip(",")
+        if name == "Installed-Build-Depends":
+            f["installed"].append(item)
+        elif name == "Fetched-Build-Depends":
+            f["fetched"].append("%s=%s" % re.match(r"(\S+) \(= (.*)\)$", item).groups())
+        elif name == "Environment":
+            k, _, v = item.partition("=")
+            f["env"][k] = v.strip('"')
+        elif name == "Checksums-Sha256":
+            f.setdefault("names", []).append(item.split()[2])
+    return buildinfo(f, folder, f.get("names", []))
+
+
+def buildinfo(fields, folder, names=None):
     """The buildinfo (deb-buildinfo(5), Format 1.0) of the files in folder.
     fields: version, commit, archs, codename, debver, buildarch, installed
     (["PACKAGE (= VERSION)"]), fetched (["PACKAGE:ARCH=VERSION"]), env
     ({NAME: VALUE})."""
     if not fields["installed"]:
         raise ValueError("the buildinfo would name no installed package")
-    names = sorted(n for n in os.listdir(folder)
-                   if not n.endswith(".buildinfo") and os.path.isfile(os.path.join(folder, n)))
+    if names is None:
+        names = sorted(n for n in os.listdir(folder)
+                       if not n.endswith(".buildinfo") and os.path.isfile(os.path.join(folder, n)))
     sums = {alg: [checksum(alg, folder, n) for n in names] for alg in ("Md5", "Sha1", "Sha256")}
     t = ["Format: 1.0\nSource: spantally\nBinary: spantally\n",
          "Architecture: %s\n" % " ".join(["source"] + fields["archs"]),
@@ -369,6 +427,10 @@ def main(argv):
     elif cmd == "rehash":
         rehash(args[0])
         out = ""
+    elif cmd == "resbom":
+        out = resbom(read(args[0]))
+    elif cmd == "rebuildinfo":
+        out = rebuildinfo(read(args[0]), os.path.dirname(os.path.abspath(args[0])))
     elif cmd == "buildinfo":
         out = buildinfo(json.loads(read(args[0])), args[1])
     else:

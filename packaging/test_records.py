@@ -131,6 +131,22 @@ class Sbom(unittest.TestCase):
         self.assertEqual(len(libs), 4)  # the two Linux programs share theirs
         self.assertEqual(bom["metadata"]["timestamp"], "2026-12-10T00:00:00Z")
 
+    def test_made_again_from_its_facts_whole_and_a_changed_licence_is_seen(self):
+        rec = records.record("a", "linux", LINUX)
+        entries = [{"file": "src.tar.gz", "sha": "0" * 64},
+                   {"file": "a.deb", "sha": "1" * 64, "program": {
+                       "path": "usr/bin/x", "sha": "2" * 64, "cpu": "a", "os": "linux",
+                       "record": rec}}]
+        t = records.sbom("1.3", "2026-12-10T00:00:00Z", entries)
+        self.assertEqual(records.resbom(t), t)
+        for what, old, new in [("a licence", '"LGPL-2.1-or-later"', '"MIT"'),
+                               ("a supplier", '"name": "Debian"', '"name": "Else"'),
+                               ("a field more", '"bomFormat"', '"x": 1, "bomFormat"')]:
+            with self.subTest(what):
+                bad = t.replace(old, new, 1)
+                self.assertNotEqual(bad, t)
+                self.assertNotEqual(records.resbom(bad), bad)
+
 
 class Buildinfo(unittest.TestCase):
     FIELDS = {"version": "1.2", "commit": "c0ffee", "archs": ["amd64", "arm64"],
@@ -165,6 +181,23 @@ class Buildinfo(unittest.TestCase):
         self.assertIn("\n cmake (= 3.25.1-1),\n g++ (= 4:12.2.0-3)\n", t)
         self.assertIn("\n libc6-dev:arm64 (= 2.36-9+deb12u14)\n", t)
         self.assertIn('Environment:\n LC_ALL="C.UTF-8"\n TZ="UTC"\n', t)
+
+    def test_made_again_from_its_fields_whole(self):
+        with tempfile.TemporaryDirectory() as d:
+            for name, data in (("b.deb", b"deb"), ("a.tar.gz", b"tarball"), ("new.rpm", b"")):
+                with open(os.path.join(d, name), "wb") as f:
+                    f.write(data)
+            t = records.buildinfo(self.FIELDS, d, ["a.tar.gz", "b.deb"])
+            self.assertEqual(records.rebuildinfo(t, d), t)
+            for what, old, new in [("a field more", "Build-Origin:", "Build-Path: /x\nBuild-Origin:"),
+                                   ("a package twice", " g++ (= 4:12.2.0-3)\n",
+                                    " g++ (= 4:12.2.0-3)\n g++ (= 4:12.2.0-3)\n"),
+                                   ("another order", "Format: 1.0\nSource: spantally\n",
+                                    "Source: spantally\nFormat: 1.0\n")]:
+                with self.subTest(what):
+                    bad = t.replace(old, new, 1)
+                    self.assertNotEqual(bad, t)
+                    self.assertNotEqual(records.rebuildinfo(bad, d), bad)
 
     def test_refuses_to_name_no_package(self):
         with tempfile.TemporaryDirectory() as d:
