@@ -177,6 +177,13 @@ syspath() {
     wine reg query "$envkey" /v PATH | tr -d '\r' | sed -n 's/.*REG_EXPAND_SZ *//p'
 }
 
+# mantext MANPAGE: the manual page as the Windows packages carry it
+# (MANUAL.txt): plain text, no escape sequence or overstrike, 80 columns,
+# CR LF.
+mantext() {
+    groff -man -Tascii -P-cbou -rLL=80n -rcR=1 "$1" | cat -s | sed 's/$/\r/'
+}
+
 # guid NAME: a GUID that is NAME's alone, from its SHA-256.
 guid() {
     local h

@@ -12,14 +12,14 @@
                                    from the installed tree
   manifest.py rpm TREE             the RPM recipe's %prep, %install and %files
   manifest.py wxs                  the installer's source, from spantally.wxs.in
-  manifest.py windocs              "SOURCE NAME" for each document of the
-                                   project's tree that Windows gets as text
+  manifest.py docs KIND            "TREE PATH" for each file of KIND that holds
+                                   a file of the commit's tree
 """
 import os
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-COLUMNS = ("file", "made", "tgz", "deb", "rpm", "win", "mode", "guid")
+COLUMNS = ("file", "made", "tree", "tgz", "deb", "rpm", "win", "mode", "guid")
 FOLDER = {"%doc": "/usr/share/doc/spantally/", "%license": "/usr/share/licenses/spantally/"}
 
 
@@ -107,12 +107,11 @@ def rpmentries():
     return out
 
 
-def windocs():
-    """The project's documents in the Windows packages: each from the top of
-    the tree, where CMake installs it from."""
-    return "".join("%s %s\n" % (os.path.basename(r["file"]), r["win"]) for r in rows()
-                   if r["made"] == "cmake" and r["win"] != "-"
-                   and r["file"].startswith("share/doc/"))
+def docs(kind):
+    """Each file of a package (kind: tgz, deb, rpm, win) that holds a file of
+    the commit's tree, as "TREE PATH" lines."""
+    return "".join("%s %s\n" % (r["tree"], rpmpath(r) if kind == "rpm" else r[kind])
+                   for r in rows() if r["tree"] != "-" and r[kind] != "-")
 
 
 def ident(name):
@@ -152,8 +151,8 @@ def main(argv):
         out = rpm(args[0])
     elif cmd == "wxs":
         out = wxs()
-    elif cmd == "windocs":
-        out = windocs()
+    elif cmd == "docs":
+        out = docs(args[0])
     else:
         raise SystemExit("manifest.py: no command " + cmd)
     sys.stdout.write(out)

@@ -34,18 +34,31 @@ class Manifest(unittest.TestCase):
         self.assertEqual(len(guids), len(set(guids)))
         self.assertIn('Id="C_spantally.exe"', w)  # the PATH entry's component
 
-    def test_windows_documents_are_the_trees_own_not_the_releases(self):
-        # Each document CMake installs from the top of the tree, and only
-        # those: the notices, which the release writes, are not among them.
-        got = manifest.windocs().splitlines()
-        self.assertIn("README.md README.txt", got)
-        self.assertEqual(len(got), len(set(got)))
+    def test_documents_name_the_tree_file_they_hold(self):
+        # Each package's copy of a file of the tree names it, and only those:
+        # the notices and the manual as text, which the release makes, are
+        # not among them.
         top = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-        for line in got:
-            src, name = line.split()
-            self.assertTrue(os.path.isfile(os.path.join(top, src)), src)
-            self.assertTrue(name.endswith(".txt"), name)
-        self.assertNotIn("THIRD-PARTY-NOTICES", manifest.windocs())
+        for kind, doc in (("tgz", "README.md share/doc/spantally/README.md"),
+                          ("deb", "man/spantally.1 usr/share/man/man1/spantally.1.gz"),
+                          ("rpm", "LICENSE /usr/share/licenses/spantally/LICENSE"),
+                          ("win", "CHANGELOG.md CHANGELOG.txt")):
+            with self.subTest(kind):
+                got = manifest.docs(kind).splitlines()
+                self.assertIn(doc, got)
+                self.assertEqual(len(got), len(set(got)))
+                for line in got:
+                    tree, path = line.split()
+                    self.assertTrue(os.path.isfile(os.path.join(top, tree)), tree)
+                self.assertNotIn("THIRD-PARTY-NOTICES", manifest.docs(kind))
+                self.assertNotIn("MANUAL.txt", manifest.docs(kind))
+
+    def test_rpm_entries_carry_the_flags_rpmbuild_gives_them(self):
+        got = {p: (m, f) for m, f, p in manifest.rpmentries()}
+        self.assertEqual(got["/usr/share/licenses/spantally/LICENSE"], (0o100644, "%license"))
+        self.assertEqual(got["/usr/share/man/man1/spantally.1.gz"], (0o100644, "%doc"))
+        self.assertEqual(got["/usr/share/doc/spantally"], (0o40755, ""))
+        self.assertEqual(got["/usr/bin/spantally"], (0o100755, ""))
 
     def test_a_line_of_the_wrong_shape_is_refused(self):
         with tempfile.NamedTemporaryFile("w", suffix=".manifest", delete=False) as f:
