@@ -119,6 +119,29 @@ def read(path):
         return f.read()
 
 
+def linuxsource(rec, ver, thirdsrc, missing):
+    """The notices' paragraph on where a Linux program's sources are, with
+    the files of the C library's source the archive did not serve."""
+    t = ["Source. %s.tar, published with every release,\n"
+         "holds the Debian source package of the GNU C Library named above: its\n"
+         ".dsc and the files the .dsc names. spantally-%s.tar.gz, published\n"
+         "beside it, holds spantally's own source and how to build it, so that the\n"
+         "program can be linked again with a changed C library. Together they are\n"
+         "what section 6 of the GNU Lesser General Public License asks for. The\n"
+         "GCC runtime's exception asks for no source with the program; its source is\n"
+         "Debian's source package named above. Both are also at\n"
+         "https://snapshot.debian.org/.\n\n" % (thirdsrc, ver)]
+    gv = [l["version"] for l in rec["links"] if l["src"] == "glibc"]
+    lacking = [m for m in missing.splitlines() if gv and m.startswith("glibc %s: " % gv[0])]
+    if lacking:
+        t.append("Debian's archive did not serve these files of the C library's source\n"
+                 "when this release was made, so the source file above lacks them; Debian\n"
+                 "keeps them at the address given, where the .dsc's checksums identify them:\n")
+        t.extend("  %s\n" % m for m in lacking)
+        t.append("\n")
+    return "".join(t)
+
+
 def notices(rec, ver, thirdsrc, missing=""):
     """THIRD-PARTY-NOTICES: each component, where its source is, and the
     licence texts. missing: the MISSING lines of the C library's source."""
@@ -139,23 +162,7 @@ def notices(rec, ver, thirdsrc, missing=""):
                      % (l["name"], read(path)))
         return "".join(t)
     if rec["kind"] == "linux":
-        t.append("Source. %s.tar, published with every release,\n"
-                 "holds the Debian source package of the GNU C Library named above: its\n"
-                 ".dsc and the files the .dsc names. spantally-%s.tar.gz, published\n"
-                 "beside it, holds spantally's own source and how to build it, so that the\n"
-                 "program can be linked again with a changed C library. Together they are\n"
-                 "what section 6 of the GNU Lesser General Public License asks for. The\n"
-                 "GCC runtime's exception asks for no source with the program; its source is\n"
-                 "Debian's source package named above. Both are also at\n"
-                 "https://snapshot.debian.org/.\n\n" % (thirdsrc, ver))
-        gv = [l["version"] for l in rec["links"] if l["src"] == "glibc"]
-        lacking = [m for m in missing.splitlines() if gv and m.startswith("glibc %s: " % gv[0])]
-        if lacking:
-            t.append("Debian's archive did not serve these files of the C library's source\n"
-                     "when this release was made, so the source file above lacks them; Debian\n"
-                     "keeps them at the address given, where the .dsc's checksums identify them:\n")
-            t.extend("  %s\n" % m for m in lacking)
-            t.append("\n")
+        t.append(linuxsource(rec, ver, thirdsrc, missing))
         t.append(RULE + "\nGNU Lesser General Public License, version 2.1\n\n" + read(LGPL))
     else:
         t.append("Source. The GCC runtime's exception asks for no source with the program,\n"
