@@ -25,7 +25,7 @@ MAGIC = b"\x8e\xad\xe8\x01"
 # checked elsewhere (rpm -K for digests and sizes) or are rpm's own.
 MADE = {
     63: "HEADERIMMUTABLE", 100: "HEADERI18NTABLE", 1009: "SIZE", 1028: "FILESIZES",
-    1035: "FILEDIGESTS", 1044: "SOURCERPM", 1045: "FILEVERIFYFLAGS", 1048: "REQUIREFLAGS",
+    1035: "FILEDIGESTS", 1045: "FILEVERIFYFLAGS", 1048: "REQUIREFLAGS",
     1049: "REQUIRENAME", 1050: "REQUIREVERSION", 1064: "RPMVERSION", 1095: "FILEDEVICES",
     1096: "FILEINODES", 1097: "FILELANGS", 1122: "OPTFLAGS", 1132: "PLATFORM",
     1140: "FILECOLORS", 1141: "FILECLASS", 1142: "CLASSDICT", 1143: "FILEDEPENDSX",
@@ -84,7 +84,7 @@ def expected(rec, ver, arch, isa, time):
     return {
         1000: "spantally", 1001: ver, 1002: "1", 1004: [f["summary"]], 1005: [f["description"]],
         1006: [time], 1007: "reproducible", 1014: f["license"], 1015: f["packager"],
-        1016: [f["group"]], 1021: "linux", 1022: arch,
+        1016: [f["group"]], 1021: "linux", 1022: arch, 1044: "spantally-%s-1.src.rpm" % ver,
         1030: [m for m, _, _ in files], 1033: [0] * len(files), 1034: [time] * len(files),
         1036: [""] * len(files), 1037: [FLAGS[fl] for _, fl, _ in files],
         1039: ["root"] * len(files), 1040: ["root"] * len(files),
