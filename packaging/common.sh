@@ -184,6 +184,19 @@ mantext() {
     groff -man -Tascii -P-cbou -rLL=80n -rcR=1 "$1" | cat -s | sed 's/$/\r/'
 }
 
+# debchangelog VER TIME: the .deb's changelog.gz, gzip'd.
+debchangelog() {
+    printf 'spantally (%s) unstable; urgency=medium\n\n  * Release %s.\n\n -- %s  %s\n' \
+        "$1" "$1" "$(python3 "$top/packaging/records.py" maintainer)" "$(TZ=UTC date -R -d "@$2")" | gzip -9n
+}
+# overrides PIE: the .deb's lintian overrides: the one, with its comment,
+# that fits a static PIE (yes) or a plain static program (no).
+overrides() {
+    awk -v tag="$([ "$1" = yes ] && echo shared-library-lacks-prerequisites || echo statically-linked-binary)" \
+        '/^#/ { why = why $0 "\n"; next } $2 == tag { printf "%s%s\n", why, $0 } { why = "" }' \
+        "$top/packaging/lintian-overrides"
+}
+
 # guid NAME: a GUID that is NAME's alone, from its SHA-256.
 guid() {
     local h
