@@ -132,7 +132,7 @@ relwin=yes relwasm=yes relsrc=yes
 relfiles() {
     local v=$1 name deb rpm
     {
-        printf '%s\n' "spantally-$v.buildinfo" "spantally-$v.cdx.json"
+        printf '%s\n' "spantally-$v.buildinfo" "spantally-$v.cdx.json" "spantally-$v-records.json"
         [ $relsrc = no ] || printf '%s\n' "spantally-$v.tar.gz"
         [ $relwin = no ] || printf '%s\n' "spantally-$v-x86_64-windows.zip" "spantally-$v-x86_64-windows.msi"
         [ $relwasm = no ] || printf '%s\n' "spantally-$v-wasi.wasm" "spantally-$v-npm.tgz" "spantally-$v.html"

@@ -39,6 +39,10 @@ PUTS = [
                           "python3*"]),
     ("spantally-*-third-party-source.tar", ["tar", "apt", "libc6-dev*"]),
     ("spantally-[0-9]*.tar.gz", ["git", "gzip"]),
+    # (the source packages and versions of what each program links)
+    ("spantally-*-records.json", ["libc6-dev*", "libstdc++*", "libgcc*", "mingw-w64*",
+                                  "gcc-mingw-w64*", "wasi-libc", "libc++*", "libclang-rt*",
+                                  "python3*"]),
     # (they name every package, or every file's checksum)
     ("spantally-*.buildinfo", ["*"]),
     ("spantally-*.cdx.json", ["*"]),

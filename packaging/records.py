@@ -9,6 +9,8 @@ packaging/release works out what a target links (with dpkg, in bash) once,
 makes its record here, and writes every text from it:
 
   records.py record NAME KIND <LINKED        a record (JSON) from "SOURCE VERSION" lines
+  records.py targets VER RECORD...           the release's records file (JSON)
+  records.py target RECORDS NAME             target NAME's record in it
   records.py builtusing RECORD               Debian's Built-Using field
   records.py rpmrecipe RECORD VER DAY FILES  the RPM's recipe; FILES: manifest.py rpm's part
   records.py rpmlicense                      the RPM's License tag
@@ -94,6 +96,21 @@ def record(name, kind, linked):
     if not links:
         raise ValueError("%s links nothing" % name)
     return {"target": name, "kind": kind, "links": links}
+
+
+def targets(ver, recs):
+    """The release's records file: what each program links, one record a
+    target, so that what the packages say of it can be made again without
+    the machine that made them."""
+    return json.dumps({"version": ver, "targets": recs}, indent=2) + "\n"
+
+
+def target(text, name):
+    """Target name's record in a records file, as record() writes it."""
+    for rec in json.loads(text)["targets"]:
+        if rec["target"] == name:
+            return json.dumps(rec, indent=2) + "\n"
+    raise ValueError("the records name no target " + name)
 
 
 def builtusing(rec):
@@ -414,6 +431,10 @@ def main(argv):
     cmd, args = argv[1], argv[2:]
     if cmd == "record":
         out = json.dumps(record(args[0], args[1], sys.stdin.read()), indent=2) + "\n"
+    elif cmd == "targets":
+        out = targets(args[0], [json.loads(read(a)) for a in args[1:]])
+    elif cmd == "target":
+        out = target(read(args[0]), args[1])
     elif cmd == "rpmlicense":
         out = RPMLICENSE + "\n"
     elif cmd == "builtusing":

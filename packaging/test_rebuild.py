@@ -73,8 +73,9 @@ class Verdict(unittest.TestCase):
                      "spantally-1.3-x86_64-windows.msi", "spantally-1.3-wasi.wasm",
                      "spantally-1.3-npm.tgz", "spantally-1.3.html", "spantally-1.3.tar.gz",
                      "spantally-1.3-third-party-source.tar", "spantally-1.3.buildinfo",
-                     "spantally-1.3.cdx.json", "SHA256SUMS"):
+                     "spantally-1.3.cdx.json", "spantally-1.3-records.json", "SHA256SUMS"):
             self.assertTrue(rebuild.puts(name), name)
+        self.assertIn("wasi-libc", rebuild.puts("spantally-1.3-records.json"))
         with self.assertRaises(ValueError):
             rebuild.puts("spantally-1.3.exe")
         self.assertEqual(rebuild.puts("spantally-1.3.tar.gz"), ["git", "gzip"])

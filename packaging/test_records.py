@@ -53,6 +53,17 @@ class Record(unittest.TestCase):
         self.assertNotIn("Epoch", t)
 
 
+class Targets(unittest.TestCase):
+    def test_each_target_record_comes_back_as_it_was_written(self):
+        recs = [records.record("aarch64", "linux", LINUX), records.record("windows", "windows", WINDOWS)]
+        t = records.targets("1.3", recs)
+        self.assertEqual(json.loads(t)["version"], "1.3")
+        for rec in recs:
+            self.assertEqual(records.target(t, rec["target"]), json.dumps(rec, indent=2) + "\n")
+        with self.assertRaises(ValueError):
+            records.target(t, "riscv64")
+
+
 class Control(unittest.TestCase):
     def test_the_control_file_names_what_it_links_and_nothing_else(self):
         t = records.control(records.record("aarch64", "linux", LINUX), "1.3", "arm64", 1234)
