@@ -8,11 +8,14 @@ language or a tag it does not know would pass unseen. So the header is read
 here, every tag by its number: a tag the release does not make fails, and
 each tag the release sets has exactly the value the release gives it.
 
-  rpmhead.py check RPM RECORD VER ARCH ISA TIME
-      ISA: how rpm names the CPU in a package's provides, "(x86-64)"
+  rpmhead.py check RPM RECORD VER ARCH ISA TIME ROOT
+      ISA: how rpm names the CPU in a package's provides, "(x86-64)";
+      ROOT: its payload, unpacked, whose files' sizes and digests it names
   rpmhead.py dump RPM       every tag of the header, by number
 """
+import hashlib
 import json
+import os
 import struct
 import sys
 
@@ -24,12 +27,11 @@ MAGIC = b"\x8e\xad\xe8\x01"
 # Tags rpmbuild writes from the files and the build itself; their values are
 # checked elsewhere (rpm -K for digests and sizes) or are rpm's own.
 MADE = {
-    63: "HEADERIMMUTABLE", 100: "HEADERI18NTABLE", 1009: "SIZE", 1028: "FILESIZES",
-    1035: "FILEDIGESTS", 1045: "FILEVERIFYFLAGS", 1048: "REQUIREFLAGS",
+    63: "HEADERIMMUTABLE", 100: "HEADERI18NTABLE", 1045: "FILEVERIFYFLAGS", 1048: "REQUIREFLAGS",
     1049: "REQUIRENAME", 1050: "REQUIREVERSION", 1064: "RPMVERSION", 1095: "FILEDEVICES",
     1096: "FILEINODES", 1097: "FILELANGS", 1122: "OPTFLAGS", 1132: "PLATFORM",
     1140: "FILECOLORS", 1141: "FILECLASS", 1142: "CLASSDICT", 1143: "FILEDEPENDSX",
-    1144: "FILEDEPENDSN", 1145: "DEPENDSDICT", 5011: "FILEDIGESTALGO", 5062: "ENCODING",
+    1144: "FILEDEPENDSN", 1145: "DEPENDSDICT", 5062: "ENCODING",
     5092: "PAYLOADDIGEST", 5093: "PAYLOADDIGESTALGO", 5097: "PAYLOADDIGESTALT",
 }
 FLAGS = {"": 0, "%doc": 2, "%license": 128}
@@ -45,6 +47,8 @@ def header(data, at):
     tags = {}
     for i in range(n):
         tag, kind, off, count = struct.unpack(">IIII", data[at + 16 + 16 * i:at + 32 + 16 * i])
+        if tag in tags:
+            raise ValueError("tag %d twice in the header" % tag)
         tags[tag] = value(data, store + off, kind, count)
     return tags, store + size
 
@@ -73,15 +77,33 @@ def read(path):
     return tags
 
 
-def expected(rec, ver, arch, isa, time):
-    """The tags the release sets, each with its value."""
+def payload(root, files):
+    """The sizes and SHA-256 digests of the files under root, as the header
+    names them (a folder: 0 and no digest)."""
+    sizes, digests = [], []
+    for mode, _, path in files:
+        if mode & 0o40000:
+            sizes.append(0)
+            digests.append("")
+            continue
+        with open(os.path.join(root, path.lstrip("/")), "rb") as f:
+            data = f.read()
+        sizes.append(len(data))
+        digests.append(hashlib.sha256(data).hexdigest())
+    return sizes, digests
+
+
+def expected(rec, ver, arch, isa, time, root):
+    """The tags the release sets, each with its value; root: the payload."""
     f = records.rpmfields(rec, ver)
     files = sorted(manifest.rpmentries(), key=lambda x: x[2])
     dirs = sorted({p.rsplit("/", 1)[0] + "/" for _, _, p in files})
     provides = sorted([("bundled(%s)" % n, v) for n, v in f["provides"]]
                       + [("spantally", ver + "-1"), ("spantally" + isa, ver + "-1")])
     day = time - time % 86400 + 43200  # (rpm keeps a changelog's day at noon)
+    sizes, digests = payload(root, files)
     return {
+        1028: sizes, 1035: digests, 5011: [8], 1009: [sum(sizes)],
         1000: "spantally", 1001: ver, 1002: "1", 1004: [f["summary"]], 1005: [f["description"]],
         1006: [time], 1007: "reproducible", 1014: f["license"], 1015: f["packager"],
         1016: [f["group"]], 1021: "linux", 1022: arch, 1044: "spantally-%s-1.src.rpm" % ver,
@@ -118,8 +140,8 @@ def main(argv):
         for tag, v in sorted(read(argv[2]).items()):
             print(tag, MADE.get(tag, ""), repr(v))
         return 0
-    _, _, path, rec, ver, arch, isa, time = argv
-    want = expected(json.loads(records.read(rec)), ver, arch, isa, int(time))
+    _, _, path, rec, ver, arch, isa, time, root = argv
+    want = expected(json.loads(records.read(rec)), ver, arch, isa, int(time), root)
     bad = check(read(path), want)
     for line in bad:
         print(line)

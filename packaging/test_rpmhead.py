@@ -10,6 +10,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 os.environ.setdefault("SPANTALLY_GCC", "12")
+import manifest  # noqa: E402
 import records  # noqa: E402
 import rpmhead  # noqa: E402
 
@@ -39,8 +40,26 @@ def pack(tags):
     return b"\xed\xab\xee\xdb" + b"\0" * 92 + sig + head
 
 
+def payload(root):
+    """A payload folder with every file the manifest puts in the RPM."""
+    for mode, _, path in manifest.rpmentries():
+        if not mode & 0o40000:
+            os.makedirs(os.path.dirname(root + path), exist_ok=True)
+            with open(root + path, "w") as f:
+                f.write(path)
+    return root
+
+
+PAYLOAD = tempfile.TemporaryDirectory()
+ROOT = payload(PAYLOAD.name)
+
+
+def tearDownModule():
+    PAYLOAD.cleanup()
+
+
 def good():
-    tags = rpmhead.expected(REC, "1.3", "x86_64", "(x86-64)", TIME)
+    tags = rpmhead.expected(REC, "1.3", "x86_64", "(x86-64)", TIME, ROOT)
     tags.update({1049: ["rpmlib(CompressedFileNames)"], 1064: "4.18.0", 5062: "utf-8"})
     return tags
 
@@ -51,7 +70,7 @@ class Header(unittest.TestCase):
             f.write(pack(tags))
             f.flush()
             return rpmhead.check(rpmhead.read(f.name),
-                                 rpmhead.expected(REC, "1.3", "x86_64", "(x86-64)", TIME))
+                                 rpmhead.expected(REC, "1.3", "x86_64", "(x86-64)", TIME, ROOT))
 
     def test_the_release_header_passes(self):
         self.assertEqual(self.found(good()), [])
@@ -70,12 +89,23 @@ class Header(unittest.TestCase):
             ("one more provide", {1047: good()[1047] + ["sudo"]}, "tag 1047:"),
             ("a shell required", {1049: ["rpmlib(X)", "/bin/sh"]}, "tag 1049: requires /bin/sh"),
             ("no name", {1000: None}, "tag 1000: missing"),
+            ("a digest not the payload's", {1035: ["0" * 64] + good()[1035][1:]}, "tag 1035:"),
+            ("a size not the payload's", {1028: [1] + good()[1028][1:]}, "tag 1028:"),
         ]:
             with self.subTest(what):
                 tags = good()
                 tags.update(change)
                 tags = {t: v for t, v in tags.items() if v is not None}
                 self.assertTrue(any(l.startswith(said) for l in self.found(tags)), self.found(tags))
+
+    def test_a_tag_twice_is_refused(self):
+        data = pack({1000: "spantally", 1001: "1.3"})
+        data = data.replace(struct.pack(">I", 1001), struct.pack(">I", 1000), 1)
+        with tempfile.NamedTemporaryFile(suffix=".rpm") as f:
+            f.write(data)
+            f.flush()
+            with self.assertRaises(ValueError):
+                rpmhead.read(f.name)
 
     def test_files_and_folders_as_the_manifest_says(self):
         want = good()
