@@ -184,6 +184,42 @@ mantext() {
     groff -man -Tascii -P-cbou -rLL=80n -rcR=1 "$1" | cat -s | sed 's/$/\r/'
 }
 
+# builtusingof DEB: the .deb's Built-Using, one "SOURCE VERSION" a line.
+builtusingof() {
+    dpkg-deb -f "$1" Built-Using | tr ',' '\n' | sed 's/^ *//; s/ (= / /; s/)$//'
+}
+# debrec DEB NAME: the record (packaging/records.py) of target NAME, as the
+# .deb's Built-Using names what its program links.
+debrec() {
+    builtusingof "$1" | python3 "$top/packaging/records.py" record "$2" linux
+}
+
+# rpmrecipe TREE RECORD VER TIME: the RPM recipe of the installed TREE, its
+# changelog dated TIME.
+rpmrecipe() {
+    python3 "$top/packaging/records.py" rpmrecipe "$2" "$3" "$(date -d "@$4" '+%a %b %d %Y')" \
+        <(python3 "$top/packaging/manifest.py" rpm "$1")
+}
+# rpmbuilt ARCH DIR: the RPM of DIR/spantally.rpmbuild, made reproducibly
+# (at $SOURCE_DATE_EPOCH) in DIR/out, rpmbuild's words in DIR/log. Gzip
+# payload, so that the rpm of RHEL 7 opens it; the host's strip never sees
+# a foreign program.
+rpmbuilt() {
+    rpmbuild -bb --quiet --target "$1-linux" \
+        --define "_topdir $2" \
+        --define "_rpmdir $2/out" \
+        --define "_build_name_fmt %%{NAME}-%%{VERSION}-%%{RELEASE}.%%{ARCH}.rpm" \
+        --define "_binary_payload w9.gzdio" \
+        --define "_buildhost reproducible" \
+        --define "use_source_date_epoch_as_buildtime 1" \
+        --define "clamp_mtime_to_source_date_epoch 1" \
+        --define "__os_install_post %{nil}" \
+        --define "debug_package %{nil}" \
+        --define "_build_id_links none" \
+        --define "_docdir_fmt %%{NAME}" \
+        "$2/spantally.rpmbuild" >"$2/log" 2>&1
+}
+
 # debchangelog VER TIME: the .deb's changelog.gz, gzip'd.
 debchangelog() {
     printf 'spantally (%s) unstable; urgency=medium\n\n  * Release %s.\n\n -- %s  %s\n' \

@@ -10,10 +10,8 @@ makes its record here, and writes every text from it:
 
   records.py record NAME KIND <LINKED        a record (JSON) from "SOURCE VERSION" lines
   records.py targets VER RECORD...           the release's records file (JSON)
-  records.py target RECORDS NAME             target NAME's record in it
   records.py builtusing RECORD               Debian's Built-Using field
   records.py rpmrecipe RECORD VER DAY FILES  the RPM's recipe; FILES: manifest.py rpm's part
-  records.py rpmlicense                      the RPM's License tag
   records.py notices RECORD VER THIRDSRC [MISSING]
   records.py copyright RECORD LICENSE
   records.py sbom VER TIME ENTRIES           ENTRIES: JSON lines, see sbom()
@@ -103,14 +101,6 @@ def targets(ver, recs):
     target, so that what the packages say of it can be made again without
     the machine that made them."""
     return json.dumps({"version": ver, "targets": recs}, indent=2) + "\n"
-
-
-def target(text, name):
-    """Target name's record in a records file, as record() writes it."""
-    for rec in json.loads(text)["targets"]:
-        if rec["target"] == name:
-            return json.dumps(rec, indent=2) + "\n"
-    raise ValueError("the records name no target " + name)
 
 
 def builtusing(rec):
@@ -433,10 +423,6 @@ def main(argv):
         out = json.dumps(record(args[0], args[1], sys.stdin.read()), indent=2) + "\n"
     elif cmd == "targets":
         out = targets(args[0], [json.loads(read(a)) for a in args[1:]])
-    elif cmd == "target":
-        out = target(read(args[0]), args[1])
-    elif cmd == "rpmlicense":
-        out = RPMLICENSE + "\n"
     elif cmd == "builtusing":
         out = builtusing(json.loads(read(args[0]))) + "\n"
     elif cmd == "rpmrecipe":

@@ -54,14 +54,11 @@ class Record(unittest.TestCase):
 
 
 class Targets(unittest.TestCase):
-    def test_each_target_record_comes_back_as_it_was_written(self):
+    def test_holds_each_target_record_as_it_was_written(self):
         recs = [records.record("aarch64", "linux", LINUX), records.record("windows", "windows", WINDOWS)]
         t = records.targets("1.3", recs)
         self.assertEqual(json.loads(t)["version"], "1.3")
-        for rec in recs:
-            self.assertEqual(records.target(t, rec["target"]), json.dumps(rec, indent=2) + "\n")
-        with self.assertRaises(ValueError):
-            records.target(t, "riscv64")
+        self.assertEqual(json.loads(t)["targets"], recs)
 
 
 class Control(unittest.TestCase):
