@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "sys.h"
 
@@ -60,8 +61,9 @@ int PutAll(int fd, const char *buf, size_t len, size_t *put)
 
 } // namespace
 
-int AppFd(int fd, const char *buf, size_t len, bool may_cut, size_t *put, int *cut)
+int AppFil(FILE *f, const char *buf, size_t len, bool may_cut, size_t *put, int *cut)
 {
+    int fd = fileno(f);
     long long was = 0;
     bool reg = IsReg(fd, &was);
     int err = PutAll(fd, buf, len, put);
@@ -72,4 +74,9 @@ int AppFd(int fd, const char *buf, size_t len, bool may_cut, size_t *put, int *c
     else if (err != 0 && reg && may_cut)
         *cut = ftruncate(fd, static_cast<off_t>(was)) == 0 ? 1 : -1;
     return err;
+}
+
+char PsxQot(const char *shw)
+{
+    return strpbrk(shw, "\"$`\\!") == nullptr ? '"' : '\'';
 }

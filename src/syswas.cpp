@@ -46,12 +46,14 @@ void CnvNam(const char *nam, char *wsi, char drv)
 }
 
 // The first time a name is needed: go to the folder the launcher names, so
-// that relative names are relative to it.
+// that relative names are relative to it. Where that fails, a relative name
+// is refused (nullptr, errno set): it would name a file elsewhere.
 const char *GetNam(const char *nam)
 {
     static bool done;
     static char drv;
     static char buf[NAMSIZE];
+    static int cwderr;
     if (!done) {
         done = true;
         const char *pwd = getenv("PWD");
@@ -61,36 +63,65 @@ const char *GetNam(const char *nam)
             drv = buf[1];
             pwd = buf;
         }
-        if (pwd != nullptr)
-            chdir(pwd);
+        if (pwd != nullptr && chdir(pwd) != 0)
+            cwderr = errno != 0 ? errno : ENOENT;
     }
-    if (!WinHst)
-        return nam;
-    CnvNam(nam, buf, drv);
-    return buf;
+    const char *wsi = nam;
+    if (WinHst) {
+        CnvNam(nam, buf, drv);
+        wsi = buf;
+    }
+    if (cwderr != 0 && wsi[0] != '/') {
+        errno = cwderr;
+        return nullptr;
+    }
+    return wsi;
 }
 
 } // namespace
+
+char **GetArgs(int, char *argv[])
+{
+    return argv;
+}
 
 const char *ShwNam(const char *nam)
 {
     return nam;
 }
 
+// (the host's shell is not known: a POSIX one's quotes)
+char ShlQot(const char *shw)
+{
+    return PsxQot(shw);
+}
+
 FILE *OpnNam(const char *nam)
 {
-    return fopen(GetNam(nam), "a");
+    const char *wsi = GetNam(nam);
+    return wsi != nullptr ? fopen(wsi, "a") : nullptr;
 }
 
 bool FilExs(const char *nam)
 {
     struct stat st;
-    return stat(GetNam(nam), &st) == 0 && S_ISREG(st.st_mode);
+    const char *wsi = GetNam(nam);
+    return wsi != nullptr && stat(wsi, &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool IsTty(int fd)
 {
     return isatty(fd) != 0;
+}
+
+bool EofMid()
+{
+    return true;
+}
+
+bool CrLf()
+{
+    return false;
 }
 
 // (a WASI host hands over what it has; Node opens a closed one anew)
@@ -103,9 +134,13 @@ void SetBin()
 }
 
 // WASI has no locks: what does not fit is cut back all the same.
-int AppFil(FILE *f, const char *buf, size_t len, size_t *put, int *cut)
+LckSts LokFil(FILE *, int, long long *)
 {
-    return AppFd(fileno(f), buf, len, true, put, cut);
+    return LCK_HELD;
+}
+
+void UnlFil(FILE *)
+{
 }
 
 // (WASI has no signals; a WASI host ignores the pipe signal itself)

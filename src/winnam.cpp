@@ -1,6 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The spantally authors
 // SPDX-License-Identifier: MIT
-#include "winnam.h"
+// Windows only: the system layer (sys.h). Names from the command line come
+// as Windows hands them over, in UTF-16, and are shown on its console and
+// opened as files as such.
+#include "sys.h"
 
 #include <fcntl.h>
 #include <io.h>
@@ -12,6 +15,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 
 #include "putu8.h"
 
@@ -65,9 +69,26 @@ wchar_t *CnvNar(const char *s)
 
 } // namespace
 
+// The C runtime's own reader of the UTF-16 command line, as its wide entry
+// uses it (no wildcards expanded); the narrow arguments are in the console's
+// code page and lose what it lacks.
+extern "C" {
+struct WinSti {
+    int newmode; // cppcheck-suppress unusedStructMember
+};
+__declspec(dllimport) int __wgetmainargs(int *argc, wchar_t ***argv, wchar_t ***env, int glob,
+                                         WinSti *si);
+}
+
 // The arguments live as long as the run.
-char **GetArgs(int argc, wchar_t *wargv[])
+char **GetArgs(int argc, char *[])
 {
+    int wargc = 0;
+    wchar_t **wargv = nullptr;
+    wchar_t **wenv = nullptr;
+    WinSti si = {0};
+    if (__wgetmainargs(&wargc, &wargv, &wenv, 0, &si) < 0 || wargc != argc)
+        return nullptr;
     auto argv = static_cast<char **>(malloc((static_cast<size_t>(argc) + 1) * sizeof(char *)));
     for (int i = 0; argv != nullptr && i < argc; i++)
         if ((argv[i] = CnvWid(wargv[i])) == nullptr)
@@ -128,9 +149,25 @@ bool FilExs(const char *nam)
     return reg;
 }
 
+// (cmd.exe takes everything but a double quote inside double quotes)
+char ShlQot(const char *)
+{
+    return '"';
+}
+
 bool IsTty(int fd)
 {
     return _isatty(fd) != 0;
+}
+
+bool EofMid()
+{
+    return false;
+}
+
+bool CrLf()
+{
+    return true;
 }
 
 void FilStd()
@@ -141,7 +178,9 @@ void FilStd()
             continue;
         int nul = _open("NUL", fd == 0 ? _O_WRONLY : _O_RDONLY);
         if (nul >= 0 && nul != fd) {
-            _dup2(nul, fd);
+            // (should it fail, the stream stays closed: the run fails on it
+            // as it would have, and the report file still cannot take it)
+            (void)_dup2(nul, fd);
             _close(nul);
         }
     }
@@ -199,20 +238,53 @@ bool PutPos(HANDLE h, LARGE_INTEGER at, DWORD how)
 
 } // namespace
 
+namespace {
+
+// (the C runtime hands the handle over as a number)
+HANDLE FilHnd(FILE *f)
+{
+    return reinterpret_cast<HANDLE>(
+        _get_osfhandle(_fileno(f))); // NOLINT(performance-no-int-to-ptr)
+}
+
+} // namespace
+
+// Windows does not say who holds a lock.
+LckSts LokFil(FILE *f, int ms, long long *who)
+{
+    HANDLE h = FilHnd(f);
+    *who = 0;
+    if (GetFileType(h) != FILE_TYPE_DISK)
+        return LCK_NONE;
+    DWORD how = LOCKFILE_EXCLUSIVE_LOCK | (ms < 0 ? 0 : LOCKFILE_FAIL_IMMEDIATELY);
+    for (int i = 0;; i++) {
+        OVERLAPPED ov = {};
+        if (LockFileEx(h, how, 0, MAXDWORD, MAXDWORD, &ov) != 0)
+            return LCK_HELD;
+        if (GetLastError() != ERROR_LOCK_VIOLATION || ms < 0)
+            return LCK_NONE;
+        if (i * 50 >= ms)
+            return LCK_BUSY;
+        Sleep(50);
+    }
+}
+
+void UnlFil(FILE *f)
+{
+    OVERLAPPED ov = {};
+    // (should it fail, closing the file, next, lets the lock go all the same)
+    (void)UnlockFileEx(FilHnd(f), 0, MAXDWORD, MAXDWORD, &ov);
+}
+
 // Written through the file's handle: the C runtime would write a text file
 // in pieces as it turns LF into CR LF (the caller has done that already).
-int AppFil(FILE *f, const char *buf, size_t len, size_t *put, int *cut)
+int AppFil(FILE *f, const char *buf, size_t len, bool may_cut, size_t *put, int *cut)
 {
-    // (the C runtime hands the handle over as a number)
-    auto h =
-        reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(f))); // NOLINT(performance-no-int-to-ptr)
+    HANDLE h = FilHnd(f);
     bool reg = GetFileType(h) == FILE_TYPE_DISK;
-    OVERLAPPED ov = {};
-    // Unlocked, a cut could take another run's report with it.
-    bool lck = reg && LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &ov) != 0;
     LARGE_INTEGER was = {};
-    if (lck && GetFileSizeEx(h, &was) == 0)
-        lck = false;
+    if (may_cut && GetFileSizeEx(h, &was) == 0)
+        may_cut = false;
     LARGE_INTEGER end = {};
     int err = reg && !PutPos(h, end, FILE_END) ? WinErr() : 0;
 
@@ -229,10 +301,8 @@ int AppFil(FILE *f, const char *buf, size_t len, size_t *put, int *cut)
     }
     if (err != 0 && *put == 0 && reg)
         *cut = 1;
-    else if (err != 0 && lck)
+    else if (err != 0 && reg && may_cut)
         *cut = PutPos(h, was, FILE_BEGIN) && SetEndOfFile(h) != 0 ? 1 : -1;
-    if (lck)
-        UnlockFileEx(h, 0, MAXDWORD, MAXDWORD, &ov);
     return err;
 }
 

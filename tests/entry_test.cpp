@@ -223,6 +223,33 @@ TEST(Entry, LinesAfterTheEndGetANote)
     }
 }
 
+// After the list the program reads a file about a MiB on, no further: more
+// than that is "at least" so many lines, and --strict counts it even where
+// what it read was blank.
+TEST(Entry, TheLookAheadStopsAfterAMiB)
+{
+    constexpr long MIB = 1 << 20;
+    for (const std::string &rest : {std::string("1+0+0\n"), std::string("\n")}) {
+        SCOPED_TRACE(rest);
+        std::string in = "1+0+0\n\n";
+        long lines = 2 * MIB / static_cast<long>(rest.size());
+        for (long i = 0; i < lines; i++)
+            in += rest;
+        Res r = RunPrg(MkDir(), {"--quiet", "--strict"}, in);
+        EXPECT_EQ(r.out, HEADER + " 1:00:00\t01:00:00\n");
+        const std::string pre = "?W- The list ends here, at an empty line; at least ";
+        const std::string post = " lines after it are not read: >< (line 2)\n";
+        ASSERT_EQ(r.err.substr(0, pre.size()), pre) << r.err;
+        ASSERT_GT(r.err.size(), pre.size() + post.size());
+        EXPECT_EQ(r.err.substr(r.err.size() - post.size()), post);
+        long seen = std::stol(r.err.substr(pre.size()));
+        long read = seen * static_cast<long>(rest.size());
+        EXPECT_GE(read, MIB);
+        EXPECT_LE(read, MIB + MIB / 16);
+        EXPECT_EQ(r.sts, 2);
+    }
+}
+
 // Another reader of the same file finds it just after the line that ended
 // the list, however far the program read ahead.
 TEST(Entry, TheRestOfAFileIsLeftForTheNextReader)
@@ -230,16 +257,24 @@ TEST(Entry, TheRestOfAFileIsLeftForTheNextReader)
     std::string rest;
     for (int i = 0; i < 2000; i++)
         rest += std::to_string(i) + "+0+0\n";
-    for (const std::string &end : {std::string("\n"), std::string("30\n")}) {
-        SCOPED_TRACE(end);
+    // (a shell that read a line first starts the program where it stopped)
+    const struct {
+        std::string head, end, first;
+    } cases[] = {
+        {"", "\n", ""},
+        {"", "30\n", ""},
+        {"a heading\n", "\n", "read -r h; "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.head + c.end);
         std::string dir = MkDir();
-        WrFile(dir + "/in.txt", "1+0+0\n" + end + rest);
+        WrFile(dir + "/in.txt", c.head + "1+0+0\n" + c.end + rest);
         std::string cmd;
         std::vector<std::string> args = {"--quiet"};
         for (char *a : PrgArgv(args))
             if (a != nullptr)
                 cmd += std::string("'") + a + "' ";
-        std::string sh = "{ " + cmd + "2>/dev/null; echo ==; cat; } < in.txt";
+        std::string sh = "{ " + c.first + cmd + "2>/dev/null; echo ==; cat; } < in.txt";
         FILE *p = popen(("cd '" + dir + "' && " + sh).c_str(), "r");
         ASSERT_NE(p, nullptr);
         std::string out;
@@ -250,6 +285,7 @@ TEST(Entry, TheRestOfAFileIsLeftForTheNextReader)
         EXPECT_EQ(pclose(p), 0);
         size_t at = out.find("==\n");
         ASSERT_NE(at, std::string::npos) << out;
+        EXPECT_EQ(out.substr(0, at), HEADER + " 1:00:00\t01:00:00\n");
         std::string left = out.substr(at + 3);
         if (WinPrg())
             left.erase(std::remove(left.begin(), left.end(), '\r'), left.end());
@@ -370,6 +406,7 @@ TEST(Entry, NotesWhatIsReadInPart)
         {"1+ +3", 1, 2, 3},
         {"1:30+0", 1, 2, 3},
         {"7.5+1.5+2x+9", 1, 2, 3},
+        {"1+3\r0+0", 1, 2, 3},
         {"30", 1, 2, 1},
         {"8h", 1, 2, 1},
         {" 1 + 2 + 3 ", 0, 0, 3},
@@ -439,6 +476,11 @@ TEST(Entry, NotesQuoteWhatWasTyped)
         {"\xc2\x9b"
          "2J",
          "\\xC2\\x9B2J"},
+        // (overlong forms of "/" and of ESC: each byte on its own)
+        {"a\xc0\xaf\xe0\x80\xaf\xc1\x9b", "a\\xC0\\xAF\\xE0\\x80\\xAF\\xC1\\x9B"},
+        {"\xf0\x80\x80\xaf!", "\\xF0\\x80\\x80\\xAF!"},
+        // (a carriage return that ends no line is part of it)
+        {"12\r34", "12^M34"},
         {"日本語の時間", "日本語の時間"},
         {cyr, cyr.substr(0, cyr.size() - 4) + "..."},
         {std::string(39, '\x1b') + "ab", Repeat("^[", 39) + "a..."},

@@ -1,12 +1,15 @@
 // /oFILE and -oFILE: the report appended to a file, and the messages when not.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <thread>
 
 #include "runprg.h"
 
@@ -352,6 +355,40 @@ TEST(Option, AReportThatDoesNotFitIsTakenBack)
     r = RunPrg(dir, {"--quiet", "/otimes.log"}, "1+0+0\n", {.fsize = 1200});
     EXPECT_EQ(r.sts, 0);
     EXPECT_EQ(RdFile(dir + "/times.log"), was + HEADER + " 1:00:00\t01:00:00\n");
+}
+
+// A report file that another program keeps locked: the run says, after
+// about a second, that it waits and for whom, and writes when it may.
+TEST(Option, ALockedReportFileIsWaitedForAloud)
+{
+    SKIP_ON_WINDOWS("a Windows program's lock is not the POSIX lock held here");
+    SKIP_ON_WASI("WASI has no locks");
+    std::string dir = MkDir();
+    std::string log = dir + "/times.log";
+    int fd = open(log.c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    struct flock lk = {};
+    lk.l_type = F_WRLCK;
+    lk.l_whence = SEEK_SET;
+    ASSERT_EQ(fcntl(fd, F_SETLK, &lk), 0);
+    auto start = std::chrono::steady_clock::now();
+    Job j = StrPrg(dir, {"--quiet", "/otimes.log"}, IN);
+    std::string said;
+    while (said.empty() && std::chrono::steady_clock::now() - start < std::chrono::seconds(60)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        said = RdFile(j.err);
+    }
+    auto waited = std::chrono::steady_clock::now() - start;
+    // (nothing written while the lock is held)
+    EXPECT_EQ(RdFile(log), "");
+    close(fd);
+    Res r = EndPrg(j);
+    EXPECT_GE(waited, std::chrono::milliseconds(900));
+    EXPECT_EQ(r.out, HEADER + ROWS);
+    EXPECT_EQ(r.err, "?I- Waiting for file times.log: another program holds its lock (process " +
+                         std::to_string(getpid()) + ")\n");
+    EXPECT_EQ(r.sts, 0);
+    EXPECT_EQ(RdFile(log), HEADER + ROWS);
 }
 
 // --hours: a third column, the running total in decimal hours to two places,

@@ -1,0 +1,297 @@
+// SPDX-FileCopyrightText: 2026 The spantally authors
+// SPDX-License-Identifier: MIT
+#include "notes.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "console.h"
+#include "options.h"
+#include "sys.h"
+
+namespace {
+
+constexpr int SHOWSIZE = 40; // how many characters of a line a note repeats
+
+// How many bytes the UTF-8 character at t (of n bytes) has; 0: not one.
+int U8Len(const unsigned char *t, int n)
+{
+    int len = t[0] < 0xC2 ? 0 : t[0] < 0xE0 ? 2 : t[0] < 0xF0 ? 3 : t[0] < 0xF5 ? 4 : 0;
+    if (len == 0 || len > n)
+        return 0;
+    // (no overlong form, surrogate or character beyond U+10FFFF)
+    unsigned lo = t[0] == 0xE0 ? 0xA0 : t[0] == 0xF0 ? 0x90 : 0x80;
+    unsigned hi = t[0] == 0xED ? 0x9F : t[0] == 0xF4 ? 0x8F : 0xBF;
+    if (t[1] < lo || t[1] > hi)
+        return 0;
+    for (int i = 2; i < len; i++)
+        if ((t[i] & 0xC0) != 0x80)
+            return 0;
+    return len;
+}
+
+void PutHex(unsigned char c)
+{
+    static const char dgt[] = "0123456789ABCDEF";
+    char hex[] = {'\\', 'x', dgt[c >> 4], dgt[c & 0xF], '\0'};
+    fputs(hex, stderr);
+}
+
+// Repeat at most SHOWSIZE characters of a text as they were typed, so that
+// nothing in it can act on the terminal: control characters in caret
+// notation, a byte-order mark as <BOM>, bytes that are not UTF-8 as \xNN.
+void PutShw(const char *txt, int len, bool bom)
+{
+    auto t = reinterpret_cast<const unsigned char *>(txt);
+    int end = len < LINESIZE - 1 ? len : LINESIZE - 1;
+    int shown = 0;
+    int i = 0;
+
+    if (bom) {
+        fputs("<BOM>", stderr);
+        shown++;
+    }
+    for (; i < end && shown < SHOWSIZE; shown++) {
+        int n = t[i] < 0x80 ? 1 : U8Len(t + i, end - i);
+        if (t[i] == 0x7F) {
+            fputs("^?", stderr);
+        } else if (t[i] < 0x20 && t[i] != '\t') {
+            putc('^', stderr);
+            putc(t[i] + '@', stderr);
+        } else if (n == 3 && memcmp(t + i, "\xEF\xBB\xBF", 3) == 0) {
+            fputs("<BOM>", stderr);
+        } else if (n == 0 || (n == 2 && t[i] == 0xC2 && t[i + 1] < 0xA0)) {
+            // (a C1 control, U+0080 to U+009F, acts on some terminals too)
+            for (int k = 0; k < (n == 0 ? 1 : 2); k++)
+                PutHex(t[i + k]);
+            n = n == 0 ? 1 : 2;
+        } else {
+            fwrite(t + i, 1, static_cast<size_t>(n), stderr);
+        }
+        i += n;
+    }
+    if (i < len)
+        fputs("...", stderr);
+}
+
+// " (line N" on a note; the caller closes the parenthesis.
+void PutLno(long long num)
+{
+    char buf[NUMSIZE + 1];
+
+    *PutNum('\0', buf, num) = '\0';
+    fputs(" (line ", stderr);
+    fputs(buf, stderr);
+}
+
+// Warn about a line ("Ignored, ..." when it was not taken) and say where it
+// stands; for a stored line, how it was taken; with fix, that it is not in
+// one sign and how to write it negative as a whole.
+void WrnLin(const char *what, const Lin &ln, const Hms *iv, const char *fix, int *odd)
+{
+    PutErr("?W- ", what, ": >");
+    PutShw(ln.txt, ln.len, ln.bom);
+    fputs("<", stderr);
+    PutLno(ln.num);
+    if (iv != nullptr) {
+        char buf[3 * ROWSIZE];
+        char *p = PutHms('\0', buf, *iv);
+        if (fix != nullptr && MixSgn(*iv)) {
+            memcpy(p, ", that is ", 10);
+            p = PutOne('\0', p + 10, *iv);
+        }
+        *p = '\0';
+        PutErr(", taken as ", buf, "");
+    }
+    if (fix != nullptr) {
+        fputs("; write ", stderr);
+        PutShw(fix, static_cast<int>(strlen(fix)), false);
+        fputs(" to make the whole interval negative", stderr);
+    }
+    fputs(")\n", stderr);
+    ++*odd;
+}
+
+// The line after a note on a line that was likely meant otherwise: how to
+// write it. any: a line that was no interval gets the two forms at least.
+void PutHnt(const char *txt, bool any)
+{
+    char a[2 * LINESIZE];
+    char b[2 * LINESIZE];
+
+    if (any && ClnFrm(txt, a, b)) {
+        PutErr("    write ", a, " for minutes and seconds, or ");
+        PutErr("", b, " for hours and minutes\n");
+        return;
+    }
+    int unt = UntFrm(txt, a);
+    if (unt > 0)
+        PutErr("    write ", a, " (h+m+s)\n");
+    else if (any || unt < 0)
+        PutErr("    write h+m+s, as 1+30+0, or m+s, as 45+30", "", "\n");
+}
+
+// A name as a shell takes it after "<": in double quotes, or in single ones
+// where double quotes would not keep it as it is.
+void PutQot(const char *nam)
+{
+    const char *shw = ShwNam(nam);
+    if (ShlQot(shw) == '"') {
+        PutErr("\"", shw, "\"");
+        return;
+    }
+    putc('\'', stderr);
+    for (; *shw != '\0'; shw++) {
+        if (*shw == '\'')
+            fputs("'\\'", stderr);
+        putc(*shw, stderr);
+    }
+    putc('\'', stderr);
+}
+
+} // namespace
+
+void NteLin(LinSts st, const Lin &ln, int *odd)
+{
+    const char *what = "Ignored, longer than 127 characters";
+    if (st == LIN_NUL)
+        what = "Ignored, holds a NUL byte";
+    else if (st == LIN_BOM)
+        what = "Ignored, a byte-order mark and nothing else";
+    else if (st == LIN_BAD && ln.bad == BAD_SUR)
+        what = "Ignored, not UTF-16, a lone surrogate";
+    else if (st == LIN_BAD)
+        what = "Ignored, not UTF-16, half a character at the end";
+    WrnLin(what, ln, nullptr, nullptr, odd);
+}
+
+void NteOdd(IntSts st, const IntRd &rd, const Lin &ln, int *odd)
+{
+    static const char *const sgn[] = {
+        nullptr, "The minus makes only the hours negative",
+        "The minus makes only the minutes negative",
+        "The signs cancel, a minus in front and one on a later field"};
+
+    switch (st) {
+    case INT_END:
+        return;
+    case INT_LONG:
+        WrnLin("Ignored, longer than 125 characters with one plus sign", ln, nullptr, nullptr, odd);
+        return;
+    case INT_FEW:
+        WrnLin("Ignored, not h+m+s or m+s", ln, nullptr, nullptr, odd);
+        PutHnt(ln.txt, true);
+        return;
+    case INT_RANGE:
+        WrnLin("Ignored, a value out of range", ln, nullptr, nullptr, odd);
+        return;
+    case INT_OK:
+        break;
+    }
+    if (rd.prt != nullptr) {
+        WrnLin(rd.prt, ln, &rd.iv, nullptr, odd);
+        PutHnt(ln.txt, false);
+    }
+    if (rd.sgn != SGN_NONE) {
+        char fix[LINESIZE + 3 * NUMSIZE];
+        FixSgn(ln.txt, rd.sgn, rd.iv, fix);
+        WrnLin(sgn[rd.sgn], ln, &rd.iv, fix, odd);
+    }
+}
+
+void NteEnd(const Lin &end, long long more, bool all, int *odd)
+{
+    bool dgt = HasDgt(end.txt);
+    char what[160];
+
+    if (more == 0 && !dgt)
+        return;
+    char *p = PutTxt(what, "The list ends here, at ", 23);
+    const char *at = end.len == 0 ? "an empty line; " : "a line too short for an interval; ";
+    p = PutTxt(p, at, strlen(at));
+    if (more == 0) {
+        strcpy(p, "any lines after it are not read");
+    } else {
+        p = PutTxt(p, "at least ", all ? 0 : 9);
+        p = PutNum('\0', p, more);
+        strcpy(p, more == 1 ? " line after it is not read" : " lines after it are not read");
+    }
+    WrnLin(what, end, nullptr, nullptr, odd);
+    if (dgt)
+        PutHnt(end.txt, true);
+}
+
+// (the line it could not read, after the reason as on every note)
+void NteRdE(int err, const Lin &ln, int *odd)
+{
+    PutErr("?W- Could not read standard input: ", strerror(err), "");
+    PutLno(ln.num);
+    fputs(")\n", stderr);
+    ++*odd;
+}
+
+void NteBck(int err, int *odd)
+{
+    PutErr("?W- Could not leave standard input just after the list: ", strerror(err), "\n");
+    PutErr("    the next program to read it may read the list again", "", "\n");
+    ++*odd;
+}
+
+void NteTot(const Hms &tot)
+{
+    char buf[2 * ROWSIZE];
+
+    if (!MixSgn(tot) && tot.m > -60 && tot.s > -60)
+        return;
+    char *p = PutHms('0', buf, tot);
+    memcpy(p, " is ", 4);
+    p = PutOne('\0', p + 4, tot);
+    *p = '\0';
+    PutErr("?I- The total ", buf, " in one sign (see --borrow)\n");
+}
+
+// A first argument that names no file for want of /o most likely names
+// the input, never to be appended to.
+void NteArgs(int argc, const char *const argv[], int fst, int *odd)
+{
+    for (int i = fst; i > 0 && i < argc; i++) {
+        const char *a = argv[i];
+        if (IsLng(a))
+            continue;
+        if (i > fst) {
+            PutErr("?W- Argument not used, only the first one counts: >", ShwNam(a), "<\n");
+        } else if (a[0] != '-' && a[0] != '/' && FilExs(a)) {
+            PutErr("?W- Argument not used: >", ShwNam(a), "< (to read it: spantally < ");
+            PutQot(a);
+            fputs(")\n", stderr);
+        } else if (a[0] != '-' && a[0] != '/') {
+            PutErr("?W- Argument not used: >", ShwNam(a), "< (to append the report to it: /o");
+            PutErr("", ShwNam(a), ")\n");
+        } else {
+            continue;
+        }
+        ++*odd;
+    }
+}
+
+void NteLck(const char *nam, long long who)
+{
+    PutErr("?I- Waiting for file ", ShwNam(nam), ": another program holds its lock");
+    if (who > 0) {
+        char buf[NUMSIZE + 1];
+        *PutNum('\0', buf, who) = '\0';
+        PutErr(" (process ", buf, ")");
+    }
+    fputs("\n", stderr);
+}
+
+void NteFul(bool quiet)
+{
+    const char *msg = "Exceeding MAXTIMES limit, aborting.\n";
+
+    if (quiet)
+        PutErr("", msg, "");
+    else
+        fputs(msg, stdout);
+    PutErr("    At most 255 intervals fit in one list: split it, and add up the totals", "", "\n");
+}

@@ -1,0 +1,52 @@
+// SPDX-FileCopyrightText: 2026 The spantally authors
+// SPDX-License-Identifier: MIT
+// Notes on standard error: what was refused, read in part or not read, and
+// why; the line in question repeated so that nothing in it acts on the
+// terminal, with its number; how it was most likely meant. Each note that
+// --strict counts adds one to *odd.
+#ifndef NOTES_H
+#define NOTES_H
+
+#include "hms.h"
+#include "input.h"
+#include "interval.h"
+
+// A line that could not be read as a line (too long, a NUL, ...).
+void NteLin(LinSts st, const Lin &ln, int *odd);
+
+// The notes a line read as an interval gets: refused, read in part, a sign
+// that is not the whole interval's; none for INT_END. (Inline: most lines
+// get none, and a list may have 255.)
+void NteOdd(IntSts st, const IntRd &rd, const Lin &ln, int *odd);
+inline void NteInt(IntSts st, const IntRd &rd, const Lin &ln, int *odd)
+{
+    if (st != INT_OK || rd.prt != nullptr || rd.sgn != SGN_NONE)
+        NteOdd(st, rd, ln, odd);
+}
+
+// On the line that ended the list: that it held a digit, or that more
+// lines came after it (more of them, exactly so when all).
+void NteEnd(const Lin &end, long long more, bool all, int *odd);
+
+// Standard input could not be read at line ln: errno err.
+void NteRdE(int err, const Lin &ln, int *odd);
+
+// What was read after the list could not be put back: errno err.
+void NteBck(int err, int *odd);
+
+// On a total in two signs, or one such as -2:-60:00: what it is.
+void NteTot(const Hms &tot);
+
+// Only the first argument other than a long option counts (fst, its
+// index): on every other one, and on a first one that names no file.
+void NteArgs(int argc, const char *const argv[], int fst, int *odd);
+
+// The report file nam is locked by another program (process who; 0: not
+// known), and the run waits for it.
+void NteLck(const char *nam, long long who);
+
+// The list has passed the MAXTIMES limit: on standard output, as ever, or
+// on standard error with quiet, where standard output is the report alone.
+void NteFul(bool quiet);
+
+#endif

@@ -1,0 +1,150 @@
+// SPDX-FileCopyrightText: 2026 The spantally authors
+// SPDX-License-Identifier: MIT
+#include "report.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "console.h"
+#include "notes.h"
+#include "sys.h"
+
+namespace {
+
+constexpr char HEADER[] = " Time\t\tCumulative\n";
+constexpr char HRSCOL[] = "\tHours\n"; // --hours: the header ends so instead
+constexpr int LCKWAIT = 1000;          // ms: a lock held longer is told of
+static_assert(RPTSIZE >= sizeof HEADER + sizeof HRSCOL);
+
+// Every report line goes to standard output, then the same to the report
+// file's buffer, with the line ends of the system's text files.
+void PutLin(const char *txt, size_t len, Rpt *rpt)
+{
+    PutOut(txt, len);
+    if (rpt->fil == nullptr)
+        return;
+    bool crlf = CrLf();
+    for (size_t i = 0; i < len; i++) {
+        if (txt[i] == '\n' && crlf)
+            rpt->buf[rpt->len++] = '\r';
+        rpt->buf[rpt->len++] = txt[i];
+    }
+}
+
+// What a report that could not be written in full (put of its bytes; the
+// file cut back or not, as AppFil says) left in its file.
+void PutRst(char *p, int cut, const Rpt *rpt, size_t put)
+{
+    if (cut == 1) {
+        p = PutTxt(p, "; the file was left as it was", 29);
+    } else if (put == 0 && cut == 0) {
+        p = PutTxt(p, "; nothing of the report was written", 35);
+    } else {
+        p = PutNum('\0', PutTxt(p, "; ", 2), static_cast<long long>(put));
+        p = PutNum('\0', PutTxt(p, " of the report's ", 17), static_cast<long long>(rpt->len));
+        p = PutTxt(p, " bytes were written", 19);
+    }
+    *p = '\0';
+}
+
+void PutFal(Rpt *rpt, int err, const char *rst)
+{
+    PutErr("\n?E- Could not write file ", ShwNam(rpt->name), "");
+    PutErr("\n    ", strerror(err), rst);
+    fputs("\n", stderr);
+    rpt->said = true;
+}
+
+} // namespace
+
+int OpnRpt(const char *nam, char *buf, Rpt *rpt)
+{
+    *rpt = {nullptr, nam, buf, 0, false};
+    if (nam == nullptr)
+        return 0;
+    rpt->fil = OpnNam(nam);
+    if (rpt->fil == nullptr) {
+        int err = errno;
+        PutErr("\n?E- Could not open file ", ShwNam(nam), "");
+        PutWhy(strerror(err));
+        return 1;
+    }
+    return 0;
+}
+
+// " h:mm:ss\thh:mm:ss\n": the interval's hours alone are blank-filled. A
+// negative total of minutes or seconds is never borrowed.
+Hms PutRpt(const Hms *ent, int cnt, bool borrow, bool hours, Rpt *rpt)
+{
+    Hms tot = {0, 0, 0};
+    char row[ROWSIZE + HRSSIZE];
+    auto put = borrow ? PutOne : PutHms;
+
+    PutLin(HEADER, sizeof HEADER - (hours ? 2 : 1), rpt);
+    if (hours)
+        PutLin(HRSCOL, sizeof HRSCOL - 1, rpt);
+    for (int i = 0; i < cnt; i++) {
+        const Hms &iv = ent[i];
+        tot.h += iv.h;
+        tot.m += iv.m;
+        tot.s += iv.s;
+        if (tot.s >= 60) {
+            tot.m += tot.s / 60;
+            tot.s %= 60;
+        }
+        if (tot.m >= 60) {
+            tot.h += tot.m / 60;
+            tot.m %= 60;
+        }
+        char *p = put(' ', row, iv);
+        *p++ = '\t';
+        p = put('0', p, tot);
+        if (hours) {
+            *p++ = '\t';
+            p = PutDec(p, tot);
+        }
+        *p++ = '\n';
+        PutLin(row, static_cast<size_t>(p - row), rpt);
+    }
+    return tot;
+}
+
+// A report file that did not take the whole report must not pass for
+// success, nor keep a part of it that the next report would be glued to;
+// unlocked, cutting it back could take another run's report with it.
+int SavRpt(Rpt *rpt)
+{
+    if (rpt->fil == nullptr)
+        return 0;
+    long long who = 0;
+    LckSts lck = LokFil(rpt->fil, LCKWAIT, &who);
+    if (lck == LCK_BUSY) {
+        NteLck(rpt->name, who);
+        lck = LokFil(rpt->fil, -1, &who);
+    }
+    size_t put;
+    int cut;
+    int err = AppFil(rpt->fil, rpt->buf, rpt->len, lck == LCK_HELD, &put, &cut);
+    if (lck == LCK_HELD)
+        UnlFil(rpt->fil);
+    if (err == 0)
+        return 0;
+    char rst[4 * NUMSIZE + 40];
+    PutRst(rst, cut, rpt, put);
+    PutFal(rpt, err, rst);
+    return 1;
+}
+
+// (all of the report was written, but the system did not keep it)
+int ClsRpt(Rpt *rpt)
+{
+    if (rpt->fil == nullptr)
+        return 0;
+    errno = 0;
+    int bad = fclose(rpt->fil);
+    rpt->fil = nullptr;
+    if (bad == 0 || rpt->said)
+        return 0;
+    PutFal(rpt, errno != 0 ? errno : EIO, "");
+    return 1;
+}

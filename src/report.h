@@ -1,0 +1,45 @@
+// SPDX-FileCopyrightText: 2026 The spantally authors
+// SPDX-License-Identifier: MIT
+// The report: its header and one row an interval, the interval beside the
+// running total (carries go upward only), in one sign with --borrow, with
+// the total in decimal hours with --hours; written to standard output as
+// it is made, and kept for the report file, which takes it in one write at
+// the end, so that runs logging to one file at once never cut into each
+// other's reports. An Rpt's fields are this module's alone.
+#ifndef REPORT_H
+#define REPORT_H
+
+#include <cstddef>
+#include <cstdio>
+
+#include "hms.h"
+
+constexpr int MAXTIMES = 256; // filling the last slot aborts the run
+
+// The largest report, with --hours and CR LF line ends.
+constexpr size_t RPTSIZE = 32 + size_t{MAXTIMES - 1} * (ROWSIZE + HRSSIZE + 1);
+
+struct Rpt {
+    FILE *fil; // none: nothing is mirrored
+    const char *name;
+    char *buf; // RPTSIZE bytes
+    size_t len;
+    bool said; // a failure to write it has been reported
+};
+
+// Open the file nam (nullptr: none) to append the report to, keeping it in
+// buf: 0, or 1 after a message.
+int OpnRpt(const char *nam, char *buf, Rpt *rpt);
+
+// Write the report of the cnt intervals at ent; returns the total.
+Hms PutRpt(const Hms *ent, int cnt, bool borrow, bool hours, Rpt *rpt);
+
+// Append what the report file is to get to it, under its lock, all of it or
+// nothing: 0, or 1 after a message.
+int SavRpt(Rpt *rpt);
+
+// Close the report file: 0, or 1 after a message when the system did not
+// keep what it was given.
+int ClsRpt(Rpt *rpt);
+
+#endif
