@@ -178,7 +178,7 @@ bool ClnFrm(const char *txt, char *ms, char *hms)
     return true;
 }
 
-int UntFrm(const char *txt, char *hms)
+UntSts UntFrm(const char *txt, char *hms)
 {
     static const long long sec[] = {3600, 60, 1};
     long long v[3] = {0, 0, 0};
@@ -189,21 +189,21 @@ int UntFrm(const char *txt, char *hms)
     bool neg = *t == '-';
     t += neg ? 1 : 0;
     if (*t == '\0')
-        return 0;
+        return UNT_NONE;
     while (*t != '\0') {
         Qty q;
         int u = GetQty(&t, &q);
         if (u < nxt)
-            return 0;
+            return UNT_NONE;
         nxt = u + 1;
         v[u] = q.whl;
         frc += q.frc * sec[u];
         t += strspn(t, " \t+:,");
     }
     if (frc % 1000000 != 0)
-        return -1;
+        return UNT_FRAC;
     PutInt(hms, neg, v[0], v[1] + frc / 1000000 / 60, v[2] + frc / 1000000 % 60);
-    return 1;
+    return UNT_OK;
 }
 
 bool HasDgt(const char *txt)

@@ -39,9 +39,10 @@ void FixSgn(const char *txt, SgnNte sgn, const Hms &iv, char *fix);
 bool ClnFrm(const char *txt, char *ms, char *hms);
 
 // "1h30m", "2h 5m 10s", "90m", "-1.5h": a line written with units, as the
-// h+m+s line it means. Returns 1 so, -1 when that is no whole number of
-// seconds, 0 when the line is not one of units.
-int UntFrm(const char *txt, char *hms);
+// h+m+s line it means (UNT_OK); UNT_FRAC when that is no whole number of
+// seconds, UNT_NONE when the line is not one of units.
+enum UntSts { UNT_NONE, UNT_OK, UNT_FRAC };
+UntSts UntFrm(const char *txt, char *hms);
 
 // Does the line hold a digit (and so was most likely meant as an interval)?
 bool HasDgt(const char *txt);

@@ -124,10 +124,10 @@ void PutHnt(const char *txt, bool any)
         PutErr("", b, " for hours and minutes\n");
         return;
     }
-    int unt = UntFrm(txt, a);
-    if (unt > 0)
+    UntSts unt = UntFrm(txt, a);
+    if (unt == UNT_OK)
         PutErr("    write ", a, " (h+m+s)\n");
-    else if (any || unt < 0)
+    else if (any || unt == UNT_FRAC)
         PutErr("    write h+m+s, as 1+30+0, or m+s, as 45+30", "", "\n");
 }
 
