@@ -5,12 +5,6 @@
 #include <charconv>
 #include <cstring>
 
-char *PutTxt(char *p, const char *txt, size_t len)
-{
-    memcpy(p, txt, len);
-    return p + len;
-}
-
 char *PutHms(char pad, char *p, const Hms &v)
 {
     p = PutNum(pad, p, v.h);

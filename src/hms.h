@@ -9,6 +9,7 @@
 
 #include <charconv>
 #include <cstddef>
+#include <cstring>
 
 struct Hms {
     long long h, m, s;
@@ -18,7 +19,11 @@ constexpr int NUMSIZE = 20;              // a 64-bit number with its sign
 constexpr int ROWSIZE = 6 * NUMSIZE + 6; // six numbers, four colons, a tab, a line end
 constexpr int HRSSIZE = NUMSIZE + 4;     // a tab, a number, a point, two places
 
-char *PutTxt(char *p, const char *txt, size_t len);
+inline char *PutTxt(char *p, const char *txt, size_t len)
+{
+    memcpy(p, txt, len);
+    return p + len;
+}
 
 // A signed decimal in at least two places, with pad in front of a lone
 // digit: "%2d" with a blank, "%02d" with a zero; none with '\0'. (Inline:
