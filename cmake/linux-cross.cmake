@@ -14,7 +14,7 @@ if(NOT TRIPLET)
   message(FATAL_ERROR "linux-cross.cmake needs -DTRIPLET=..., such as aarch64-linux-gnu")
 endif()
 # (the compiler checks read this file again, in a project of their own)
-list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES TRIPLET LIBROOT)
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES TRIPLET LIBROOT SPANTALLY_STATIC_PIE)
 
 set(CMAKE_SYSTEM_NAME Linux)
 string(REGEX REPLACE "-.*" "" CMAKE_SYSTEM_PROCESSOR ${TRIPLET})
@@ -32,15 +32,44 @@ if(LIBROOT)
   execute_process(COMMAND ${TRIPLET}-g++ -dumpversion OUTPUT_VARIABLE gccver OUTPUT_STRIP_TRAILING_WHITESPACE)
   execute_process(COMMAND ${TRIPLET}-g++ -print-file-name=include OUTPUT_VARIABLE gccinc
                   OUTPUT_STRIP_TRAILING_WHITESPACE)
+  set(lib ${LIBROOT}/usr/lib/${TRIPLET})
+  set(gcclib ${LIBROOT}/usr/lib/gcc/${TRIPLET}/${gccver})
+  # A folder without the C library must stop the build, never let the
+  # toolchain's own be linked in its place.
+  if(NOT EXISTS ${lib}/libc.a)
+    message(FATAL_ERROR "LIBROOT ${LIBROOT} holds no C library for ${TRIPLET} (no usr/lib/${TRIPLET}/libc.a)")
+  endif()
   # Searched before the toolchain's own, in the order the toolchain's are;
   # a builder's own CXXFLAGS and LDFLAGS still apply.
   set(inc ${LIBROOT}/usr/include)
   set(CMAKE_CXX_STANDARD_INCLUDE_DIRECTORIES ${inc}/c++/${gccver} ${inc}/${TRIPLET}/c++/${gccver}
       ${inc}/c++/${gccver}/backward ${gccinc} ${inc}/${TRIPLET} ${inc})
-  # -B for the start files, -L for the libraries.
-  set(lib ${LIBROOT}/usr/lib/${TRIPLET})
-  set(gcclib ${LIBROOT}/usr/lib/gcc/${TRIPLET}/${gccver})
-  string(JOIN " " CMAKE_CXX_STANDARD_LIBRARIES -B${lib}/ -B${gcclib}/ -L${lib} -L${gcclib})
+  # The link has none of the toolchain's libraries or start files, and no
+  # path to search for one: each is named by its full path in LIBROOT, as
+  # g++ -static or -static-pie would name the toolchain's, so that one
+  # missing there fails the link. (The linker's sysroot is LIBROOT, where
+  # the C library's linker scripts name its other archives.)
+  if(SPANTALLY_STATIC_PIE)
+    set(crt ${lib}/rcrt1.o ${lib}/crti.o ${gcclib}/crtbeginS.o)
+    set(end ${gcclib}/crtendS.o ${lib}/crtn.o)
+  else()
+    set(crt ${lib}/crt1.o ${lib}/crti.o ${gcclib}/crtbeginT.o)
+    set(end ${gcclib}/crtend.o ${lib}/crtn.o)
+  endif()
+  set(libs ${gcclib}/libstdc++.a ${lib}/libm.a ${gcclib}/libgcc.a ${gcclib}/libgcc_eh.a ${lib}/libc.a)
+  foreach(f ${crt} ${libs} ${end})
+    if(NOT EXISTS ${f})
+      message(FATAL_ERROR "LIBROOT ${LIBROOT} lacks ${f}")
+    endif()
+  endforeach()
+  list(GET libs 0 stdcxx)
+  list(GET libs 1 libm)
+  list(SUBLIST libs 2 -1 group)
+  string(JOIN " " first ${crt})
+  string(JOIN " " group ${group})
+  string(JOIN " " last ${end})
+  set(CMAKE_CXX_LINK_EXECUTABLE
+      "<CMAKE_CXX_COMPILER> <FLAGS> <CMAKE_CXX_LINK_FLAGS> <LINK_FLAGS> -nostdlib -Wl,--sysroot=${LIBROOT} ${first} <OBJECTS> -o <TARGET> <LINK_LIBRARIES> ${stdcxx} ${libm} -Wl,--start-group ${group} -Wl,--end-group ${last}")
   # The folder holds static libraries alone: the compiler checks link none.
   set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 endif()

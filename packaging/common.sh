@@ -10,15 +10,20 @@ version() {
     sed -n 's/^project(spantally VERSION \([0-9.]*\).*/\1/p' "$top/CMakeLists.txt"
 }
 
-# targets: the lines of packaging/targets, without comments, for
-#   while read -r name triplet deb rpm qemu cpu pie elf cflags libs
-# read once, so that no loop over them can lose a failed read.
-tgts=$(grep -v '^[[:space:]]*\(#\|$\)' "$top/packaging/targets") || {
-    echo "cannot read $top/packaging/targets" >&2
-    exit 1
-}
-targets() {
-    [ -z "$tgts" ] || printf '%s\n' "$tgts"
+# The Linux targets (packaging/targets), read once, by packaging/targets.py
+# alone: tnames, their names in order; T_FIELD[NAME], each field by name (a
+# misspelt field or name is an unbound variable, never an empty loop).
+# (declared here too, so that shellcheck knows them; the scripts that source
+# this file read those it does not)
+tnames=()
+# shellcheck disable=SC2034
+declare -A T_name T_triplet T_deb T_rpm T_qemu T_cpu T_pie T_elf T_cflags T_libs
+tbl=$(python3 "$top/packaging/targets.py" bash) || exit 1
+eval "$tbl"
+# field NAME FIELD: FIELD of target NAME.
+field() {
+    local -n f_=T_$2
+    printf '%s\n' "${f_[$1]}"
 }
 
 # native TRIPLET: TRIPLET is this machine's own, built without a cross compiler.
@@ -26,20 +31,13 @@ native() {
     [ "$1" = "$(gcc -dumpmachine)" ]
 }
 
-# target NAME: the table's line for NAME, as above.
-target() {
-    targets | awk -v n="$1" '$1 == n'
-}
-
 # linuxargs NAME [CXXFLAGS]: the CMake arguments that build the program of target NAME as
 # the release ships it: static, a static PIE where the table says so, and
 # hardened as distributions build theirs; where its libraries are Debian's
 # own for its CPU, with those that packaging/release unpacks in $LIBROOTS/DEB.
 linuxargs() {
-    local line name triplet pie cflags libs
-    line=$(target "$1")
-    read -r name triplet _ _ _ _ pie _ cflags libs <<<"$line"
-    [ -n "$name" ] || return 1
+    local name=$1 triplet=${T_triplet[$1]} deb=${T_deb[$1]} pie=${T_pie[$1]} cflags=${T_cflags[$1]}
+    local libs=${T_libs[$1]}
     local cxx="${2:+$2 }-fstack-protector-strong -D_FORTIFY_SOURCE=3 -fstack-clash-protection"
     [ "$cflags" = - ] || cxx+=" $cflags"
     printf '%s\n' -DSPANTALLY_STATIC=ON "-DCMAKE_CXX_FLAGS=$cxx" \
@@ -130,17 +128,17 @@ relwin=yes relwasm=yes relsrc=yes
 
 # relfiles VER: every file of release VER but SHA256SUMS, sorted.
 relfiles() {
-    local v=$1 name deb rpm
+    local v=$1 name
     {
         printf '%s\n' "spantally-$v.buildinfo" "spantally-$v.cdx.json" "spantally-$v-records.json"
         [ $relsrc = no ] || printf '%s\n' "spantally-$v.tar.gz"
         [ $relwin = no ] || printf '%s\n' "spantally-$v-x86_64-windows.zip" "spantally-$v-x86_64-windows.msi"
         [ $relwasm = no ] || printf '%s\n' "spantally-$v-wasi.wasm" "spantally-$v-npm.tgz" "spantally-$v.html"
-        [ -z "$tgts" ] || printf '%s\n' "spantally-$v-third-party-source.tar"
-        while read -r name _ deb rpm _; do
-            printf '%s\n' "spantally-$v-$name-linux.tar.gz" "spantally_${v}_$deb.deb" \
-                "spantally-$v-1.$rpm.rpm"
-        done < <(targets)
+        [ ${#tnames[@]} = 0 ] || printf '%s\n' "spantally-$v-third-party-source.tar"
+        for name in "${tnames[@]}"; do
+            printf '%s\n' "spantally-$v-$name-linux.tar.gz" "spantally_${v}_${T_deb[$name]}.deb" \
+                "spantally-$v-1.${T_rpm[$name]}.rpm"
+        done
     } | LC_ALL=C sort
 }
 

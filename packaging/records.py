@@ -8,7 +8,8 @@ Built-Using, the RPM's bundled components, the SBOM and the buildinfo.
 packaging/release works out what a target links (with dpkg, in bash) once,
 makes its record here, and writes every text from it:
 
-  records.py record NAME KIND <LINKED        a record (JSON) from "SOURCE VERSION" lines
+  records.py record NAME KIND [LINKREC] <LINKED  a record (JSON) from "SOURCE VERSION"
+                                             lines, with a Linux program's link record
   records.py targets VER RECORD...           the release's records file (JSON)
   records.py builtusing RECORD               Debian's Built-Using field
   records.py rpmrecipe RECORD VER DAY FILES  the RPM's recipe; FILES: manifest.py rpm's part
@@ -78,9 +79,10 @@ def purl(src, ver):
     return "pkg:deb/debian/%s@%s?arch=source" % (src, v)
 
 
-def record(name, kind, linked):
+def record(name, kind, linked, linkrec=None):
     """A target's record: its name, kind (linux or windows) and what it links,
-    from "SOURCE VERSION" lines."""
+    from "SOURCE VERSION" lines; for a Linux program, with the link record
+    they were made from (packaging/linkrec.py)."""
     links = []
     for line in linked.splitlines():
         if not line.strip():
@@ -93,7 +95,10 @@ def record(name, kind, linked):
                       "licence": licence, "purl": purl(src, ver)})
     if not links:
         raise ValueError("%s links nothing" % name)
-    return {"target": name, "kind": kind, "links": links}
+    rec = {"target": name, "kind": kind, "links": links}
+    if linkrec is not None:
+        rec["linked"] = linkrec
+    return rec
 
 
 def targets(ver, recs):
@@ -420,7 +425,8 @@ def buildinfo(fields, folder, names=None):
 def main(argv):
     cmd, args = argv[1], argv[2:]
     if cmd == "record":
-        out = json.dumps(record(args[0], args[1], sys.stdin.read()), indent=2) + "\n"
+        linkrec = json.loads(read(args[2])) if len(args) > 2 else None
+        out = json.dumps(record(args[0], args[1], sys.stdin.read(), linkrec), indent=2) + "\n"
     elif cmd == "targets":
         out = targets(args[0], [json.loads(read(a)) for a in args[1:]])
     elif cmd == "builtusing":

@@ -283,13 +283,12 @@ TEST(Entry, TheRestOfAFileIsLeftForTheNextReader)
         while ((n = fread(buf, 1, sizeof buf, p)) > 0)
             out.append(buf, n);
         EXPECT_EQ(pclose(p), 0);
+        if (WinPrg())
+            out.erase(std::remove(out.begin(), out.end(), '\r'), out.end());
         size_t at = out.find("==\n");
         ASSERT_NE(at, std::string::npos) << out;
         EXPECT_EQ(out.substr(0, at), HEADER + " 1:00:00\t01:00:00\n");
-        std::string left = out.substr(at + 3);
-        if (WinPrg())
-            left.erase(std::remove(left.begin(), left.end(), '\r'), left.end());
-        EXPECT_EQ(left, rest);
+        EXPECT_EQ(out.substr(at + 3), rest);
     }
 }
 
