@@ -32,18 +32,21 @@ if(LIBROOT)
   execute_process(COMMAND ${TRIPLET}-g++ -dumpversion OUTPUT_VARIABLE gccver OUTPUT_STRIP_TRAILING_WHITESPACE)
   execute_process(COMMAND ${TRIPLET}-g++ -print-file-name=include OUTPUT_VARIABLE gccinc
                   OUTPUT_STRIP_TRAILING_WHITESPACE)
-  set(lib ${LIBROOT}/usr/lib/${TRIPLET})
+  # (Debian's folders are named for the multiarch name, i386-linux-gnu for
+  # i686-linux-gnu; GCC's for its own triplet)
+  execute_process(COMMAND ${TRIPLET}-gcc -print-multiarch OUTPUT_VARIABLE march OUTPUT_STRIP_TRAILING_WHITESPACE)
+  set(lib ${LIBROOT}/usr/lib/${march})
   set(gcclib ${LIBROOT}/usr/lib/gcc/${TRIPLET}/${gccver})
   # A folder without the C library must stop the build, never let the
   # toolchain's own be linked in its place.
   if(NOT EXISTS ${lib}/libc.a)
-    message(FATAL_ERROR "LIBROOT ${LIBROOT} holds no C library for ${TRIPLET} (no usr/lib/${TRIPLET}/libc.a)")
+    message(FATAL_ERROR "LIBROOT ${LIBROOT} holds no C library for ${TRIPLET} (no usr/lib/${march}/libc.a)")
   endif()
   # Searched before the toolchain's own, in the order the toolchain's are;
   # a builder's own CXXFLAGS and LDFLAGS still apply.
   set(inc ${LIBROOT}/usr/include)
-  set(CMAKE_CXX_STANDARD_INCLUDE_DIRECTORIES ${inc}/c++/${gccver} ${inc}/${TRIPLET}/c++/${gccver}
-      ${inc}/c++/${gccver}/backward ${gccinc} ${inc}/${TRIPLET} ${inc})
+  set(CMAKE_CXX_STANDARD_INCLUDE_DIRECTORIES ${inc}/c++/${gccver} ${inc}/${march}/c++/${gccver}
+      ${inc}/c++/${gccver}/backward ${gccinc} ${inc}/${march} ${inc})
   # The link has none of the toolchain's libraries or start files, and no
   # path to search for one: each is named by its full path in LIBROOT, as
   # g++ -static or -static-pie would name the toolchain's, so that one
