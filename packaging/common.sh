@@ -20,11 +20,6 @@ tnames=()
 declare -A T_name T_triplet T_deb T_rpm T_qemu T_cpu T_pie T_elf T_cflags T_libs
 tbl=$(python3 "$top/packaging/targets.py" bash) || exit 1
 eval "$tbl"
-# field NAME FIELD: FIELD of target NAME.
-field() {
-    local -n f_=T_$2
-    printf '%s\n' "${f_[$1]}"
-}
 
 # native TRIPLET: TRIPLET is this machine's own, built without a cross compiler.
 native() {
@@ -113,6 +108,64 @@ wasmlinked() {
     done
     pkgs+=("$(dpkg -S "$(realpath "$("clang++-$llvmver" --target=wasm32-wasi -print-libgcc-file-name)")" | sed 's/: .*//')")
     dpkg-query -W -f='${source:Package} ${source:Version}\n' "${pkgs[@]}" | sort -u
+}
+
+# aptindex: a package index of the release's own, for Debian's archive: the
+# machine's sources, with their source packages too. Nothing of the system's
+# apt changes.
+# aptindex DIR: in DIR; apt-get's options for it in aptopts.
+aptindex() {
+    local apt=$1 f name
+    mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/parts" "$apt/prefs"
+    for f in /etc/apt/sources.list.d/*.sources; do
+        [ ! -e "$f" ] || sed 's/^Types: deb$/Types: deb deb-src/' "$f" >"$apt/parts/${f##*/}"
+    done
+    { sed -n 's/^deb \(.*\)/deb \1\ndeb-src \1/p' /etc/apt/sources.list 2>/dev/null || true; } >"$apt/sources.list"
+    : >"$apt/status"
+    aptopts=(-o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourceParts=$apt/parts"
+        -o "Dir::Etc::Preferences=$apt/none" -o "Dir::Etc::PreferencesParts=$apt/prefs"
+        -o "Dir::State::Lists=$apt/lists" -o "Dir::State::status=$apt/status" -o "Dir::Cache=$apt/cache"
+        -o Debug::NoLocking=1 -o APT::Sandbox::User=root -o "APT::Architecture=$(dpkg --print-architecture)")
+    for name in "${tnames[@]}"; do
+        [ "${T_libs[$name]}" != debian ] || aptopts+=(-o "APT::Architectures::=${T_deb[$name]}")
+    done
+    # (a mirror caught in the middle of a sync fails an index now and then)
+    for _ in 1 2 3; do
+        apt-get "${aptopts[@]}" -qq update >"$apt/update.log" 2>&1 && break
+        sleep 5
+    done
+}
+
+# The release's containers, each made by one routine here, which
+# packaging/verify runs again on a container's members to compare the bytes.
+# settled TIME PATH...: every file dated TIME, and nothing writable but by
+# its owner.
+settled() {
+    local t=$1
+    shift
+    chmod -R u+rwX,go=rX "$@"
+    find "$@" -exec touch -h -d "@$t" {} +
+}
+# mktar PARENT DIR TIME: PARENT/DIR as an uncompressed tar with DIR as its
+# top folder, every entry root's and dated TIME.
+mktar() {
+    settled "$3" "$1/$2"
+    tar -C "$1" --sort=name --owner=0 --group=0 --numeric-owner --format=gnu -cf - "$2"
+}
+# mktgz PARENT DIR FILE TIME: the same, gzip'd, as FILE.
+mktgz() {
+    mktar "$1" "$2" "$4" | gzip -9n >"$3"
+}
+# mkzip PARENT DIR FILE TIME: PARENT/DIR as a zip, its files in name order.
+mkzip() {
+    settled "$4" "$1/$2"
+    (cd "$1" && find "$2" -type f | sort | zip -q -X -9 "$3" -@)
+}
+# mkdebpkg ROOT FILE TIME: the Debian package of ROOT (its files and DEBIAN).
+mkdebpkg() {
+    settled "$3" "$1"
+    # (its ar members dated TIME too)
+    SOURCE_DATE_EPOCH=$3 dpkg-deb --root-owner-group -Zxz -z9 --threads-max=1 --build "$1" "$2" >/dev/null
 }
 
 # srctar COMMIT VER: the source of COMMIT as the release's tarball holds it,
