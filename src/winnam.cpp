@@ -76,6 +76,7 @@ extern "C" {
 struct WinSti {
     int newmode; // cppcheck-suppress unusedStructMember
 };
+// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp): the runtime's name
 __declspec(dllimport) int __wgetmainargs(int *argc, wchar_t ***argv, wchar_t ***env, int glob,
                                          WinSti *si);
 }
@@ -243,8 +244,8 @@ namespace {
 // (the C runtime hands the handle over as a number)
 HANDLE FilHnd(FILE *f)
 {
-    return reinterpret_cast<HANDLE>(
-        _get_osfhandle(_fileno(f))); // NOLINT(performance-no-int-to-ptr)
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
+    return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(f)));
 }
 
 } // namespace
