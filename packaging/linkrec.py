@@ -15,6 +15,11 @@ file) is made from this record, never from what this machine has installed.
   linkrec.py check RECORDS              each Linux target of the release's
                                         records file links what its link record
                                         says, no more and no less
+  linkrec.py packages RECORDS           the packages the link records name, one
+                                        "PACKAGE:ARCH=VERSION" a line, to fetch
+  linkrec.py against RECORDS DEB...     each file a link record names is, byte
+                                        for byte, the one its package holds: the
+                                        DEBs, as Debian's archive serves them
 """
 import hashlib
 import json
@@ -148,6 +153,61 @@ def check(records):
     return bad
 
 
+def linux(records):
+    return [t for t in records["targets"] if t["kind"] == "linux"]
+
+
+def packages(records):
+    """What to fetch from Debian's archive: "PACKAGE:ARCH=VERSION" lines."""
+    got = {(e["package"], e["arch"], e["version"]) for t in linux(records) for e in t.get("linked", [])}
+    return "".join("%s%s=%s\n" % (p, "" if a == "all" else ":" + a, v) for p, a, v in sorted(got))
+
+
+def hashes(tar, names):
+    """The SHA-256 of each of names in a package's data (a link followed), or
+    None for one it does not hold."""
+    import tarfile
+    with tarfile.open(fileobj=tar) as t:
+        m = {x.name.lstrip("."): x for x in t.getmembers()}
+        out = {}
+        for name in names:
+            x = m.get(name)
+            for _ in range(8):
+                if x is None or not x.issym():
+                    break
+                x = m.get(os.path.normpath(os.path.join(os.path.dirname(x.name.lstrip(".")), x.linkname)))
+            out[name] = hashlib.sha256(t.extractfile(x).read()).hexdigest() if x is not None and x.isfile() else None
+        return out
+
+
+def against(records, debs, fields=debfields):
+    """Each linked file against its package's: the list of what differs."""
+    import io
+    have = {}
+    for d in debs:
+        f = fields(d)
+        have[(f["Package"], f["Architecture"], f["Version"])] = d
+    want = {}
+    for t in linux(records):
+        for e in t.get("linked", []):
+            want.setdefault((e["package"], e["arch"], e["version"]), []).append((t["target"], e))
+    bad, n = [], 0
+    for key, entries in sorted(want.items()):
+        d = have.get(key)
+        if d is None:
+            bad.append("no package %s %s %s to compare %s with" % (key + (entries[0][1]["file"],)))
+            continue
+        data = subprocess.run(["dpkg-deb", "--fsys-tarfile", d], capture_output=True, check=True).stdout
+        got = hashes(io.BytesIO(data), {e["file"] for _, e in entries})
+        for target, e in entries:
+            n += 1
+            if got[e["file"]] != e["sha256"]:
+                bad.append("%s: %s is not the file %s %s holds (SHA-256 %s, not %s)" % (
+                    target, e["file"], key[0], key[2], got[e["file"]] or "(no such file)", e["sha256"]))
+    print("%d files linked, each compared with its package's" % n)
+    return bad
+
+
 def main(argv):
     try:
         if argv[1:2] == ["make"] and len(argv) >= 3:
@@ -157,6 +217,15 @@ def main(argv):
         elif argv[1:2] == ["sources"] and len(argv) == 3:
             with open(argv[2], encoding="utf-8") as f:
                 sys.stdout.write(sources(json.load(f)))
+        elif argv[1:2] == ["packages"] and len(argv) == 3:
+            with open(argv[2], encoding="utf-8") as f:
+                sys.stdout.write(packages(json.load(f)))
+        elif argv[1:2] == ["against"] and len(argv) >= 3:
+            with open(argv[2], encoding="utf-8") as f:
+                bad = against(json.load(f), argv[3:])
+            for b in bad:
+                print(b)
+            sys.exit(1 if bad else 0)
         elif argv[1:2] == ["check"] and len(argv) == 3:
             with open(argv[2], encoding="utf-8") as f:
                 bad = check(json.load(f))

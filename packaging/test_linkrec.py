@@ -121,3 +121,42 @@ class Check(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class Against(unittest.TestCase):
+    """Each linked file against the package it names, built here as Debian's
+    archive would serve it."""
+
+    def setUp(self):
+        import subprocess
+        self.dir = tempfile.mkdtemp()
+        root = os.path.join(self.dir, "root")
+        os.makedirs(os.path.join(root, "DEBIAN"))
+        os.makedirs(os.path.join(root, "usr/lib/x"))
+        with open(os.path.join(root, "usr/lib/x/libc.a"), "w") as f:
+            f.write("the archive")
+        os.symlink("libc.a", os.path.join(root, "usr/lib/x/libc-link.a"))
+        with open(os.path.join(root, "DEBIAN/control"), "w") as f:
+            f.write("Package: libc6-dev\nVersion: 2.36-9\nArchitecture: arm64\nMaintainer: x <x@example.org>\n"
+                    "Description: x\n x\n")
+        self.deb = os.path.join(self.dir, "libc6-dev.deb")
+        subprocess.run(["dpkg-deb", "--root-owner-group", "-b", root, self.deb], capture_output=True, check=True)
+        import hashlib
+        self.sha = hashlib.sha256(b"the archive").hexdigest()
+
+    def records(self, **change):
+        e = {"file": "/usr/lib/x/libc.a", "sha256": self.sha, "package": "libc6-dev", "arch": "arm64",
+             "version": "2.36-9", "src": "glibc", "srcversion": "2.36-9"}
+        e.update(change)
+        return {"targets": [{"target": "aarch64", "kind": "linux", "links": [], "linked": [e]}]}
+
+    def test_the_package_s_file(self):
+        self.assertEqual(linkrec.against(self.records(), [self.deb]), [])
+        self.assertEqual(linkrec.against(self.records(file="/usr/lib/x/libc-link.a"), [self.deb]), [])
+        self.assertEqual(linkrec.packages(self.records()), "libc6-dev:arm64=2.36-9\n")
+
+    def test_another_file_or_package_fails(self):
+        for why, change in {"another file": {"sha256": "0" * 64}, "a file it does not hold": {"file": "/usr/lib/x/y.a"},
+                            "another version": {"version": "2.36-10"}}.items():
+            with self.subTest(why):
+                self.assertEqual(len(linkrec.against(self.records(**change), [self.deb])), 1)
