@@ -161,6 +161,13 @@ mkzip() {
     settled "$4" "$1/$2"
     (cd "$1" && find "$2" -type f | sort | zip -q -X -9 "$3" -@)
 }
+# mkfiletgz PARENT DIR FILE TIME: the files of PARENT/DIR alone (no folder
+# entry), by name, in a .tar.gz as FILE: an npm package.
+mkfiletgz() {
+    settled "$4" "$1/$2"
+    (cd "$1" && find "$2" -type f | LC_ALL=C sort |
+        tar --no-recursion --owner=0 --group=0 --numeric-owner --format=gnu -T - -cf -) | gzip -9n >"$3"
+}
 # mkdebpkg ROOT FILE TIME: the Debian package of ROOT (its files and DEBIAN).
 mkdebpkg() {
     settled "$3" "$1"

@@ -34,7 +34,7 @@ PUTS = [
     ("spantally-*-wasi.wasm", ["clang*", "lld*", "wasi-libc", "libc++*", "libclang-rt*",
                                "cmake*"]),
     ("spantally-*-npm.tgz", ["clang*", "lld*", "wasi-libc", "libc++*", "libclang-rt*",
-                             "cmake*", "npm", "nodejs", "python3*"]),
+                             "cmake*", "tar", "gzip", "python3*"]),
     ("spantally-*.html", ["clang*", "lld*", "wasi-libc", "libc++*", "libclang-rt*", "cmake*",
                           "python3*"]),
     ("spantally-*-third-party-source.tar", ["tar", "apt", "libc6-dev*"]),
