@@ -3,6 +3,7 @@
 #include "notes.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "console.h"
@@ -30,16 +31,62 @@ int U8Len(const unsigned char *t, int n)
     return len;
 }
 
-void PutHex(unsigned char c)
+char *PutHex(char *p, unsigned char c)
 {
     static const char dgt[] = "0123456789ABCDEF";
-    char hex[] = {'\\', 'x', dgt[c >> 4], dgt[c & 0xF], '\0'};
-    fputs(hex, stderr);
+    *p++ = '\\';
+    *p++ = 'x';
+    *p++ = dgt[c >> 4];
+    *p++ = dgt[c & 0xF];
+    return p;
 }
 
-// Repeat at most SHOWSIZE characters of a text as they were typed, so that
-// nothing in it can act on the terminal: control characters in caret
-// notation, a byte-order mark as <BOM>, bytes that are not UTF-8 as \xNN.
+constexpr int ESCSIZE = 8; // one character as a note shows it, at the most
+
+// The character at t (of n bytes) as a note shows it, at p, so that nothing
+// in it can act on the terminal: a control character in caret notation, a
+// byte-order mark as <BOM>, what is not UTF-8 (or is a C1 control, U+0080
+// to U+009F, which acts on some terminals too) as \xNN. *used: its bytes.
+char *EscChr(const unsigned char *t, int n, char *p, int *used)
+{
+    int len = t[0] < 0x80 ? 1 : U8Len(t, n);
+    *used = len == 0 ? 1 : len;
+    if (t[0] == 0x7F)
+        return PutTxt(p, "^?", 2);
+    if (t[0] < 0x20 && t[0] != '\t') {
+        *p++ = '^';
+        *p++ = static_cast<char>(t[0] + '@');
+        return p;
+    }
+    if (len == 3 && memcmp(t, "\xEF\xBB\xBF", 3) == 0)
+        return PutTxt(p, "<BOM>", 5);
+    if (len == 0)
+        return PutHex(p, t[0]);
+    if (len == 2 && t[0] == 0xC2 && t[1] < 0xA0)
+        return PutHex(PutHex(p, t[0]), t[1]);
+    return PutTxt(p, reinterpret_cast<const char *>(t), static_cast<size_t>(len));
+}
+
+// A name from the command line, every character as a note shows it; in
+// storage of its own, to be freed (nullptr: none to be had).
+char *EscNam(const char *nam)
+{
+    auto t = reinterpret_cast<const unsigned char *>(nam);
+    size_t len = strlen(nam);
+    auto esc = static_cast<char *>(malloc(len * ESCSIZE + 1));
+    char *p = esc;
+    for (size_t i = 0; esc != nullptr && i < len;) {
+        int n;
+        int left = len - i < 4 ? static_cast<int>(len - i) : 4;
+        p = EscChr(t + i, left, p, &n);
+        i += static_cast<size_t>(n);
+    }
+    if (esc != nullptr)
+        *p = '\0';
+    return esc;
+}
+
+// Repeat at most SHOWSIZE characters of a text as they were typed.
 void PutShw(const char *txt, int len, bool bom)
 {
     auto t = reinterpret_cast<const unsigned char *>(txt);
@@ -52,22 +99,10 @@ void PutShw(const char *txt, int len, bool bom)
         shown++;
     }
     for (; i < end && shown < SHOWSIZE; shown++) {
-        int n = t[i] < 0x80 ? 1 : U8Len(t + i, end - i);
-        if (t[i] == 0x7F) {
-            fputs("^?", stderr);
-        } else if (t[i] < 0x20 && t[i] != '\t') {
-            putc('^', stderr);
-            putc(t[i] + '@', stderr);
-        } else if (n == 3 && memcmp(t + i, "\xEF\xBB\xBF", 3) == 0) {
-            fputs("<BOM>", stderr);
-        } else if (n == 0 || (n == 2 && t[i] == 0xC2 && t[i + 1] < 0xA0)) {
-            // (a C1 control, U+0080 to U+009F, acts on some terminals too)
-            for (int k = 0; k < (n == 0 ? 1 : 2); k++)
-                PutHex(t[i + k]);
-            n = n == 0 ? 1 : 2;
-        } else {
-            fwrite(t + i, 1, static_cast<size_t>(n), stderr);
-        }
+        char buf[ESCSIZE];
+        int n;
+        char *p = EscChr(t + i, end - i, buf, &n);
+        fwrite(buf, 1, static_cast<size_t>(p - buf), stderr);
         i += n;
     }
     if (i < len)
@@ -135,9 +170,11 @@ void PutHnt(const char *txt, bool any)
 // where double quotes would not keep it as it is.
 void PutQot(const char *nam)
 {
-    const char *shw = ShwNam(nam);
+    char *esc = EscNam(nam);
+    const char *shw = ShwNam(esc != nullptr ? esc : nam);
     if (ShlQot(shw) == '"') {
         PutErr("\"", shw, "\"");
+        free(esc);
         return;
     }
     putc('\'', stderr);
@@ -147,9 +184,17 @@ void PutQot(const char *nam)
         putc(*shw, stderr);
     }
     putc('\'', stderr);
+    free(esc);
 }
 
 } // namespace
+
+void PutNam(const char *pre, const char *nam, const char *post)
+{
+    char *esc = EscNam(nam);
+    PutErr(pre, ShwNam(esc != nullptr ? esc : nam), post);
+    free(esc);
+}
 
 void NteLin(LinSts st, const Lin &ln, int *odd)
 {
@@ -259,14 +304,14 @@ void NteArgs(int argc, const char *const argv[], int fst, int *odd)
         if (IsLng(a))
             continue;
         if (i > fst) {
-            PutErr("?W- Argument not used, only the first one counts: >", ShwNam(a), "<\n");
+            PutNam("?W- Argument not used, only the first one counts: >", a, "<\n");
         } else if (a[0] != '-' && a[0] != '/' && FilExs(a)) {
-            PutErr("?W- Argument not used: >", ShwNam(a), "< (to read it: spantally < ");
+            PutNam("?W- Argument not used: >", a, "< (to read it: spantally < ");
             PutQot(a);
             fputs(")\n", stderr);
         } else if (a[0] != '-' && a[0] != '/') {
-            PutErr("?W- Argument not used: >", ShwNam(a), "< (to append the report to it: /o");
-            PutErr("", ShwNam(a), ")\n");
+            PutNam("?W- Argument not used: >", a, "< (to append the report to it: /o");
+            PutNam("", a, ")\n");
         } else {
             continue;
         }
@@ -276,7 +321,7 @@ void NteArgs(int argc, const char *const argv[], int fst, int *odd)
 
 void NteLck(const char *nam, long long who)
 {
-    PutErr("?I- Waiting for file ", ShwNam(nam), ": another program holds its lock");
+    PutNam("?I- Waiting for file ", nam, ": another program holds its lock");
     if (who > 0) {
         char buf[NUMSIZE + 1];
         *PutNum('\0', buf, who) = '\0';

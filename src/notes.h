@@ -11,6 +11,10 @@
 #include "input.h"
 #include "interval.h"
 
+// pre, a name from the command line, and post, on standard error: the name
+// as input lines are shown, so that nothing in it acts on the terminal.
+void PutNam(const char *pre, const char *nam, const char *post);
+
 // A line that could not be read as a line (too long, a NUL, ...).
 void NteLin(LinSts st, const Lin &ln, int *odd);
 

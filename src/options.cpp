@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "console.h"
-#include "sys.h"
+#include "notes.h"
 
 bool IsLng(const char *a)
 {
@@ -58,7 +58,7 @@ int GetNam(const Opts *opt, const char **nam)
     if (arg == nullptr || (arg[0] != '-' && arg[0] != '/'))
         return 0;
     if (toupper(static_cast<unsigned char>(arg[1])) != 'O') {
-        PutErr("\n?W- UNKNOWN ARGUMENT >", ShwNam(arg), "<");
+        PutNam("\n?W- UNKNOWN ARGUMENT >", arg, "<");
         PutWhy("spantally --help lists the options");
         return 1;
     }
@@ -66,7 +66,7 @@ int GetNam(const Opts *opt, const char **nam)
         // (most tools take "-o NAME"; this one takes no blank)
         char o[3] = {arg[0], arg[1], '\0'};
         PutErr("\n?E- Could not open file \n    The name must follow ", o, " directly, as in ");
-        PutErr(o, ShwNam(opt->nxt != nullptr ? opt->nxt : "times.log"), "\n");
+        PutNam(o, opt->nxt != nullptr ? opt->nxt : "times.log", "\n");
         return 1;
     }
     *nam = arg + 2;
@@ -101,8 +101,11 @@ void PutUse()
           "\n"
           "  /oFILE     append the report to FILE as well (-oFILE too)\n"
           "  --quiet    no banner and no prompts: the report alone on standard output\n"
-          "  --strict   exit status 2 when a line was refused or read only in part,\n"
-          "             or an argument was not used\n"
+          "  --strict   exit status 2 when some input was not taken in full: a line\n"
+          "             refused or read only in part, a minus on one part only or\n"
+          "             signs that cancel, a short line with a digit that ends the\n"
+          "             list, lines after the end of the list, input that could not\n"
+          "             be left just after it, or an argument not used\n"
           "  --borrow   every interval and total in one sign, as -0:30:00\n"
           "  --hours    a third column: the running total in decimal hours, as 2.26\n"
           "  --help     show this text\n"

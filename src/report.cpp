@@ -49,7 +49,7 @@ void PutRst(char *p, int cut, const Rpt *rpt, size_t put)
 
 void PutFal(Rpt *rpt, int err, const char *rst)
 {
-    PutErr("\n?E- Could not write file ", ShwNam(rpt->name), "");
+    PutNam("\n?E- Could not write file ", rpt->name, "");
     PutErr("\n    ", strerror(err), rst);
     fputs("\n", stderr);
     rpt->said = true;
@@ -65,7 +65,7 @@ int OpnRpt(const char *nam, char *buf, Rpt *rpt)
     rpt->fil = OpnNam(nam);
     if (rpt->fil == nullptr) {
         int err = errno;
-        PutErr("\n?E- Could not open file ", ShwNam(nam), "");
+        PutNam("\n?E- Could not open file ", nam, "");
         PutWhy(strerror(err));
         return 1;
     }

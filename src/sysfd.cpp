@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "sysfd.h"
 
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,12 +20,18 @@ bool IsReg(int fd, long long *size)
     return true;
 }
 
+// Standard input left non-blocking by whoever started the program is
+// waited for, as a blocking one would be.
 long RdIn(char *buf, size_t len)
 {
-    ssize_t n;
-    while ((n = read(0, buf, len)) < 0 && errno == EINTR)
-        ;
-    return static_cast<long>(n);
+    for (;;) {
+        ssize_t n = read(0, buf, len);
+        if (n >= 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK))
+            return static_cast<long>(n);
+        pollfd p{0, POLLIN, 0};
+        if (errno != EINTR && poll(&p, 1, -1) < 0 && errno != EINTR)
+            return -1;
+    }
 }
 
 bool TelIn(long long *off)

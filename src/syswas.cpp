@@ -63,7 +63,10 @@ const char *GetNam(const char *nam)
             drv = buf[1];
             pwd = buf;
         }
-        if (pwd != nullptr && chdir(pwd) != 0)
+        // (an empty one: the launcher's folder was deleted)
+        if (pwd != nullptr && *pwd == '\0')
+            cwderr = ENOENT;
+        else if (pwd != nullptr && chdir(pwd) != 0)
             cwderr = errno != 0 ? errno : ENOENT;
     }
     const char *wsi = nam;

@@ -6,8 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <thread>
 
 #include "runprg.h"
 
@@ -217,6 +219,25 @@ TEST(Console, ClosedStreamsLeaveTheReportFileAlone)
 
 // A reader that stops early: the report file still gets the report, and
 // the run ends by the pipe signal, silently, as a pipeline's writer does.
+// Standard input left non-blocking by the program that started this one
+// is waited for: the rest of the input comes a moment later.
+TEST(Console, NonBlockingInputIsWaitedFor)
+{
+    SKIP_ON_WINDOWS("a Windows program's pipe has no non-blocking mode a parent leaves set");
+    Job j = StrPrg(MkDir(), {"--quiet"}, "1+0+0\n", {.hold = true, .nonblock = true});
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // (a program that gave up has closed the pipe: a failure, not a signal)
+    signal(SIGPIPE, SIG_IGN);
+    EXPECT_EQ(write(j.gate, "2+0+0\n", 6), 6);
+    signal(SIGPIPE, SIG_DFL);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    close(j.gate);
+    Res r = EndPrg(j);
+    EXPECT_EQ(r.out, HEADER + " 1:00:00\t01:00:00\n 2:00:00\t03:00:00\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.sts, 0);
+}
+
 TEST(Console, AReaderThatHasGoneCostsNothing)
 {
     SKIP_ON_WINDOWS("Windows has no pipe signal: the program says it could not write");

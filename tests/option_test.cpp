@@ -172,6 +172,14 @@ TEST(Option, UnusedArgumentsGetANote)
         // a file that exists is most likely the input: never to be appended to
         {{"times.txt"},
          "?W- Argument not used: >times.txt< (to read it: spantally < \"times.txt\")\n"},
+        // (a name is shown as a line is: nothing in it acts on the terminal)
+        {{"a\x1b]0;TITLE\x07.txt", "\x9b"},
+         "?W- Argument not used: >a^[]0;TITLE^G.txt< (to append the report to it: "
+         "/oa^[]0;TITLE^G.txt)\n" +
+             // (Windows hands over a byte not UTF-8 as "?", Node.js as U+FFFD)
+             Unused(WinPrg()    ? "?"
+                    : WasiPrg() ? "\xef\xbf\xbd"
+                                : "\\x9B")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.args.back());
@@ -218,11 +226,14 @@ TEST(Option, RefusedArgumentsEndTheRun)
         {{"--quiet", "-O"}, open + "\n    The name must follow -O directly, as in -Otimes.log\n"},
         {{"/onodir/report.txt"}, open + "nodir/report.txt\n    No such file or directory\n"},
         {{"-o."}, open + ".\n    " + (WinPrg() ? "Permission denied" : "Is a directory") + "\n"},
+        {{"/x\x1b[2J\x7f"}, unknown + "/x^[[2J^?<" + HINT},
     };
     if (!WinPrg()) {
         cases.push_back({{"/o" + NAME256},
                          open + NAME256 + "\n    " +
                              (WasiPrg() ? "Filename too long" : "File name too long") + "\n"});
+        cases.push_back({{"/onodir\x07\xc2\x85/r.txt"},
+                         open + "nodir^G\\xC2\\x85/r.txt\n    No such file or directory\n"});
         if (geteuid() != 0) // (root may write anywhere)
             cases.push_back({{"/oro/report.txt"}, open + "ro/report.txt\n    Permission denied\n"});
     }
@@ -389,6 +400,28 @@ TEST(Option, ALockedReportFileIsWaitedForAloud)
                          std::to_string(getpid()) + ")\n");
     EXPECT_EQ(r.sts, 0);
     EXPECT_EQ(RdFile(log), HEADER + ROWS);
+}
+
+// Started in a folder that has since been deleted: a report as anywhere, but
+// a report file named relative to that folder is refused, never written
+// elsewhere.
+TEST(Option, AFolderThatWasDeleted)
+{
+    SKIP_ON_WINDOWS("Windows does not delete a folder a program is in");
+    const std::string open = "\n?E- Could not open file times.log\n    No such file or directory\n";
+    std::string dir = MkDir();
+    Res r = RunPrg(dir, {"--quiet"}, IN, {.nocwd = true});
+    EXPECT_EQ(r.out, HEADER + ROWS);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.sts, 0);
+    r = RunPrg(dir, {"--quiet", "/otimes.log"}, IN, {.nocwd = true});
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, open);
+    EXPECT_EQ(r.sts, 1);
+    EXPECT_FALSE(Exists(dir + "/times.log"));
+    r = RunPrg(dir, {"--quiet", "/o" + dir + "/times.log"}, IN, {.nocwd = true});
+    EXPECT_EQ(r.sts, 0) << r.err;
+    EXPECT_EQ(RdFile(dir + "/times.log"), HEADER + ROWS);
 }
 
 // --hours: a third column, the running total in decimal hours to two places,

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -193,6 +194,15 @@ Job StrPrg(const std::string &dir, const std::vector<std::string> &args, const s
         for (int fd = 0; fd <= 2; fd++)
             if ((opt.closed & 1 << fd) != 0)
                 close(fd);
+        if (opt.nonblock && fcntl(0, F_SETFL, fcntl(0, F_GETFL) | O_NONBLOCK) != 0)
+            _exit(127);
+        // (the case's folder is the program's until here; a folder of its own
+        // to start in, then gone)
+        if (opt.nocwd) {
+            std::string was = dir + "/gone";
+            if (mkdir(was.c_str(), 0700) != 0 || chdir(was.c_str()) != 0 || rmdir(was.c_str()) != 0)
+                _exit(127);
+        }
         if (opt.fsize > 0) {
             // (a write past it then fails as on a full disk, not by a signal)
             signal(SIGXFSZ, SIG_IGN);

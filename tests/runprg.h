@@ -21,6 +21,8 @@ struct Opt {
     int closed = 0;                // these standard streams (1 << fd) start closed
     long fsize = 0;                // the largest file the program may write; 0: any
     bool gone = false;             // standard output is a pipe whose reader has gone
+    bool nonblock = false;         // standard input is left non-blocking (O_NONBLOCK)
+    bool nocwd = false;            // the program starts in a folder that was deleted
 };
 
 // The program under test is SPANTALLY_TEST_PROGRAM (else the one built

@@ -40,10 +40,21 @@ function preopens() {
     return dirs;
 }
 
+// In a folder since deleted there is no current folder to name: an empty
+// one, which the program cannot enter, so that a relative report file name
+// is refused, as a native program's is there, never written elsewhere.
+function cwd() {
+    try {
+        return process.cwd();
+    } catch (e) {
+        return '';
+    }
+}
+
 const wasi = new WASI({
     version: 'preview1',
     args: ['spantally', ...process.argv.slice(2)],
-    env: { PWD: process.cwd() },
+    env: { PWD: cwd() },
     preopens: preopens(),
     returnOnExit: true,
 });
