@@ -140,6 +140,21 @@ IntSts RdInt(const char *txt, int len, IntRd *rd)
     return INT_OK;
 }
 
+// (apart from RdInt: most runs read no notation, and most lines are none)
+IntSts RdNtn(const char *txt, int len, const Ntn &ntn, IntRd *rd)
+{
+    char ms[2 * LINESIZE];
+    char hms[2 * LINESIZE];
+
+    if (ntn.units && UntFrm(txt, hms) == UNT_OK)
+        return RdInt(hms, static_cast<int>(strlen(hms)), rd);
+    if (ntn.colon != 0 && ClnFrm(txt, ms, hms)) {
+        const char *as = ntn.colon == 'm' ? ms : hms;
+        return RdInt(as, static_cast<int>(strlen(as)), rd);
+    }
+    return RdInt(txt, len, rd);
+}
+
 // "-1+30+0" for " -1+30+0" (a minus before the hours) and for "-1:-30:00"
 // (signs that cancel), "-0+5+30" for "-5+30" (before the minutes of m+s).
 void FixSgn(const char *txt, SgnNte sgn, const Hms &iv, char *fix)

@@ -30,6 +30,15 @@ struct IntRd {
 
 IntSts RdInt(const char *txt, int len, IntRd *rd);
 
+// The notations read besides h+m+s and m+s, on request.
+struct Ntn {
+    char colon; // "3:45" as 'm' minutes:seconds, 'h' hours:minutes; 0: not read
+    bool units; // "1h30m", "90m", "1.5h" as the h+m+s line they mean
+};
+
+// RdInt, with a line in one of those notations read as what it means.
+IntSts RdNtn(const char *txt, int len, const Ntn &ntn, IntRd *rd);
+
 // The line that makes the interval at txt negative as a whole, at fix
 // (LINESIZE + 3 * NUMSIZE bytes at most).
 void FixSgn(const char *txt, SgnNte sgn, const Hms &iv, char *fix);

@@ -156,12 +156,12 @@ void PutHnt(const char *txt, bool any)
 
     if (any && ClnFrm(txt, a, b)) {
         PutErr("    write ", a, " for minutes and seconds, or ");
-        PutErr("", b, " for hours and minutes\n");
+        PutErr("", b, " for hours and minutes (or --colon=ms, --colon=hm)\n");
         return;
     }
     UntSts unt = UntFrm(txt, a);
     if (unt == UNT_OK)
-        PutErr("    write ", a, " (h+m+s)\n");
+        PutErr("    write ", a, " (h+m+s, or --units)\n");
     else if (any || unt == UNT_FRAC)
         PutErr("    write h+m+s, as 1+30+0, or m+s, as 45+30", "", "\n");
 }

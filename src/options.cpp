@@ -20,7 +20,7 @@ void GetOpts(int argc, const char *const argv[], Opts *opt)
 {
     const char *bad = nullptr;
 
-    *opt = {ACT_RUN, false, false, false, false, nullptr, nullptr, 0};
+    *opt = {ACT_RUN, false, false, false, false, 0, false, nullptr, nullptr, 0};
     for (int i = 1; i < argc; i++) {
         const char *a = argv[i];
         if (!IsLng(a)) {
@@ -36,6 +36,10 @@ void GetOpts(int argc, const char *const argv[], Opts *opt)
             opt->borrow = true;
         } else if (strcmp(a, "--hours") == 0) {
             opt->hours = true;
+        } else if (strcmp(a, "--colon=ms") == 0 || strcmp(a, "--colon=hm") == 0) {
+            opt->colon = a[8];
+        } else if (strcmp(a, "--units") == 0) {
+            opt->units = true;
         } else if (bad != nullptr || opt->act != ACT_RUN) {
             continue;
         } else if (strcmp(a, "--help") == 0) {
@@ -90,6 +94,7 @@ void PutBnr()
 void PutUse()
 {
     fputs("Usage: spantally [/oFILE] [--quiet] [--strict] [--borrow] [--hours]\n"
+          "                 [--colon=ms | --colon=hm] [--units]\n"
           "       spantally --help | --version\n"
           "\n"
           "Adds up time intervals typed one a line, until an empty line, and prints\n"
@@ -108,6 +113,9 @@ void PutUse()
           "             be left just after it, or an argument not used\n"
           "  --borrow   every interval and total in one sign, as -0:30:00\n"
           "  --hours    a third column: the running total in decimal hours, as 2.26\n"
+          "  --colon=ms a line such as 3:45 is minutes and seconds (a track's length)\n"
+          "  --colon=hm a line such as 3:45 is hours and minutes (a timesheet's)\n"
+          "  --units    a line such as 1h30m, 90m or 1.5h is read as the h+m+s it means\n"
           "  --help     show this text\n"
           "  --version  show the version\n"
           "\n"

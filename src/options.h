@@ -14,6 +14,8 @@ struct Opts {
     bool strict;     // status 2 when some input was not read in full
     bool borrow;     // every interval and total shown in one sign
     bool hours;      // a column of the total in decimal hours
+    char colon;      // --colon=ms: 'm', --colon=hm: 'h'; else 0
+    bool units;      // --units
     const char *arg; // the first other argument, or the first unknown long option; or none
     const char *nxt; // the second other argument, or none
     int fst;         // where the first other argument stands; 0: none

@@ -49,6 +49,7 @@ void EndFul(const Opts *opt)
 bool GetLst(Inp *in, Tbl *tbl, const Opts *opt)
 {
     Lin ln;
+    const Ntn ntn = {opt->colon, opt->units};
 
     ln.num = 0;
     for (;;) {
@@ -79,7 +80,8 @@ bool GetLst(Inp *in, Tbl *tbl, const Opts *opt)
             NteLin(st, ln, &tbl->odd);
             continue;
         }
-        IntSts is = RdInt(ln.txt, ln.len, &rd);
+        IntSts is = ntn.colon != 0 || ntn.units ? RdNtn(ln.txt, ln.len, ntn, &rd)
+                                                : RdInt(ln.txt, ln.len, &rd);
         NteInt(is, rd, ln, &tbl->odd);
         if (is == INT_END) {
             tbl->ended = true;

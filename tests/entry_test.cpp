@@ -41,7 +41,7 @@ const std::string CAN = "?W- The signs cancel, a minus in front and one on a lat
 const std::string FORMS = "    write h+m+s, as 1+30+0, or m+s, as 45+30\n";
 std::string Hint(const std::string &hms)
 {
-    return "    write " + hms + " (h+m+s)\n";
+    return "    write " + hms + " (h+m+s, or --units)\n";
 }
 // The list ended at line n, an empty line or not, before more lines that
 // were not read; exactly so many, or at least.
@@ -311,14 +311,17 @@ TEST(Entry, RefusalsSayHowToWriteTheLine)
 {
     const std::string few = "?W- Ignored, not h+m+s or m+s: >";
     const std::string both =
-        "    write 3+45 for minutes and seconds, or 3+45+0 for hours and minutes\n";
+        "    write 3+45 for minutes and seconds, or 3+45+0 for hours and minutes (or --colon=ms, "
+        "--colon=hm)\n";
     const struct {
         std::string line, hint;
     } cases[] = {
         {"3:45", both},
         {" 3:45 ", both},
-        {"-3:45", "    write -0+3+45 for minutes and seconds, or -3+45+0 for hours and minutes\n"},
-        {"1:30", "    write 1+30 for minutes and seconds, or 1+30+0 for hours and minutes\n"},
+        {"-3:45", "    write -0+3+45 for minutes and seconds, or -3+45+0 for hours and minutes (or "
+                  "--colon=ms, --colon=hm)\n"},
+        {"1:30", "    write 1+30 for minutes and seconds, or 1+30+0 for hours and minutes (or "
+                 "--colon=ms, --colon=hm)\n"},
         {"1h30m", Hint("1+30+0")},
         {"2h 5m 10s", Hint("2+5+10")},
         {"2H5M10S", Hint("2+5+10")},
@@ -347,6 +350,68 @@ TEST(Entry, RefusalsSayHowToWriteTheLine)
     Res r = RunPrg(MkDir(), {"--quiet"}, "1h+30m\n\n");
     EXPECT_EQ(r.out, HEADER + " 0:01:30\t00:01:30\n");
     EXPECT_EQ(r.err, PART + "1h+30m< (line 1, taken as 0:01:30)\n" + Hint("1+30+0"));
+}
+
+// The notations people write, read on request as the line they mean, the
+// row showing the fields as stored; every other line as always.
+TEST(Entry, NotationsOnRequest)
+{
+    const std::string few = "?W- Ignored, not h+m+s or m+s: >";
+    const struct {
+        std::vector<std::string> args;
+        std::string in, rows, err;
+        int sts = 0; // with --strict
+    } cases[] = {
+        {{"--colon=ms"}, "3:45\n -3:45 \n", " 0:03:45\t00:03:45\n 0:-3:-45\t00:00:00\n", ""},
+        {{"--colon=ms"}, "1:30:00\n4:05\n", " 1:30:00\t01:30:00\n 0:04:05\t01:34:05\n", ""},
+        {{"--colon=hm"}, "3:45\n-0:30\n", " 3:45:00\t03:45:00\n 0:-30:00\t03:15:00\n", ""},
+        {{"--colon=hm"}, "7:50\n8:10\n", " 7:50:00\t07:50:00\n 8:10:00\t16:00:00\n", ""},
+        {{"--units"},
+         "1h30m\n2h 5m 10s\n45s\n",
+         " 1:30:00\t01:30:00\n 2:05:10\t03:35:10\n 0:00:45\t03:35:55\n",
+         ""},
+        {{"--units"},
+         "90m\n1.5h\n0.25h\n",
+         " 0:90:00\t01:30:00\n 1:30:00\t03:00:00\n 0:15:00\t03:15:00\n",
+         ""},
+        {{"--units"},
+         "-90m\n1h+30m\n5m\n2H\n",
+         " 0:-90:00\t00:-90:00\n 1:30:00\t01:-60:00\n 0:05:00\t01:-55:00\n 2:00:00\t03:-55:00\n",
+         "?I- The total 03:-55:00 is 2:05:00 in one sign (see --borrow)\n"},
+        // (what is not a whole number of seconds, refused as always)
+        {{"--units"},
+         "2.5s\n0.001h\n1h\n",
+         " 1:00:00\t01:00:00\n",
+         few + "2.5s< (line 1)\n    write h+m+s, as 1+30+0, or m+s, as 45+30\n" + few +
+             "0.001h< (line 2)\n    write h+m+s, as 1+30+0, or m+s, as 45+30\n",
+         2},
+        {{"--colon=ms", "--units"},
+         "3:45\n1m\n1+0+0\n",
+         " 0:03:45\t00:03:45\n 0:01:00\t00:04:45\n 1:00:00\t01:04:45\n",
+         ""},
+        // (a line of another notation than the one asked for: as always)
+        {{"--colon=hm"},
+         "1h\n",
+         "",
+         "?W- The list ends here, at a line too short for an interval; any lines after it are not "
+         "read: "
+         ">1h< (line 1)\n    write 1+0+0 (h+m+s, or --units)\n",
+         2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.in);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--quiet", "--strict"});
+        Res r = RunPrg(MkDir(), args, c.in + "\n");
+        EXPECT_EQ(r.out, HEADER + c.rows);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.sts, c.sts);
+    }
+    // (the options are long options: refused as any unknown one when misspelt)
+    Res r = RunPrg(MkDir(), {"--quiet", "--colon=sm"}, "3:45\n\n");
+    EXPECT_EQ(r.err,
+              "\n?W- UNKNOWN ARGUMENT >--colon=sm<\n    spantally --help lists the options\n");
+    EXPECT_EQ(r.sts, 1);
 }
 
 // A refused line is named on standard error, stored nowhere, and the prompt
