@@ -138,6 +138,23 @@ inline int NxtByt(Inp *in)
     return static_cast<unsigned char>(in->buf[in->pos++]);
 }
 
+bool IsBlk(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
+
+// Does more than blanks wait in a pipe, beyond what was read? (UTF-16's
+// zero bytes are blank too.)
+bool Waits(const Inp *in)
+{
+    char buf[INSIZE];
+    long n = PekIn(buf, sizeof buf);
+    for (long i = 0; i < n; i++)
+        if (!IsBlk(buf[i]) && !(buf[i] == '\0' && in->enc != ENC_U8))
+            return true;
+    return false;
+}
+
 } // namespace
 
 void OpnInp(Inp *in)
@@ -226,6 +243,10 @@ bool LokAhd(Inp *in, long long *more, bool *all)
         txt = txt || st != LIN_OK || ln.txt[strspn(ln.txt, " \t\r\f\v")] != '\0';
     }
     *all = in->eof;
+    if (!txt && !in->reg && !in->eof && !in->err && Waits(in)) {
+        *more = -1;
+        return true;
+    }
     return txt || (in->reg && !in->eof && !in->err);
 }
 

@@ -59,7 +59,9 @@ long long MrkInp(const Inp *in);
 // After the list: whether the input holds more than blanks, without ever
 // waiting for it: a regular file up to about a MiB on, anything else only
 // as far as it has been read. *more: the lines seen; *all: that is all of
-// them. A regular file with more beyond that MiB holds more all the same.
+// them. A regular file with more beyond that MiB holds more all the same;
+// where what was read held only blanks, more than blanks already waiting
+// in a pipe does too, counted -1 (how many lines it is, is not known).
 bool LokAhd(Inp *in, long long *more, bool *all);
 
 // Leave a regular file at mrk, for whoever reads it next: 0, or the errno

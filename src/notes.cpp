@@ -256,6 +256,8 @@ void NteEnd(const Lin &end, long long more, bool all, int *odd)
     p = PutTxt(p, at, strlen(at));
     if (more == 0) {
         strcpy(p, "any lines after it are not read");
+    } else if (more < 0) {
+        strcpy(p, "more input was waiting after it, and is not read");
     } else {
         p = PutTxt(p, "at least ", all ? 0 : 9);
         p = PutNum('\0', p, more);

@@ -29,7 +29,8 @@ inline void NteInt(IntSts st, const IntRd &rd, const Lin &ln, int *odd)
 }
 
 // On the line that ended the list: that it held a digit, or that more
-// lines came after it (more of them, exactly so when all).
+// lines came after it (more of them, exactly so when all; -1: input was
+// waiting, how much not known).
 void NteEnd(const Lin &end, long long more, bool all, int *odd);
 
 // Standard input could not be read at line ln: errno err.

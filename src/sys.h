@@ -50,6 +50,12 @@ long RdIn(char *buf, size_t len);
 bool TelIn(long long *off);
 bool SekIn(long long off);
 
+// Up to len bytes of what is waiting in standard input, a pipe or a
+// socket, without taking any of it and without waiting: the count, 0 for
+// none, -1 when it cannot be looked at (a terminal, a file, a system
+// without the means).
+long PekIn(char *buf, size_t len);
+
 // The report file's lock, against other runs appending to it at once.
 enum LckSts {
     LCK_HELD, // this run holds it (or the system has none, and no other run can cut in)

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -123,6 +124,33 @@ void UnlFil(FILE *f)
     lk.l_whence = SEEK_SET;
     // (should it fail, closing the file, next, lets the lock go all the same)
     (void)fcntl(fileno(f), F_SETLK, &lk);
+}
+
+long PekIn(char *buf, size_t len)
+{
+    struct stat st;
+    if (fstat(0, &st) != 0)
+        return -1;
+    if (S_ISSOCK(st.st_mode)) {
+        ssize_t n = recv(0, buf, len, MSG_PEEK | MSG_DONTWAIT);
+        return n >= 0 ? static_cast<long>(n) : errno == EAGAIN || errno == EWOULDBLOCK ? 0 : -1;
+    }
+#ifdef __linux__
+    // (tee copies what a pipe holds into one of our own, and leaves it)
+    int p[2];
+    if (!S_ISFIFO(st.st_mode) || pipe2(p, O_NONBLOCK | O_CLOEXEC) != 0)
+        return -1;
+    ssize_t n = tee(0, p[1], len, SPLICE_F_NONBLOCK);
+    // (nothing waiting: EAGAIN, before close can change errno)
+    long got = n < 0 ? (errno == EAGAIN ? 0 : -1) : 0;
+    if (n > 0)
+        got = static_cast<long>(read(p[0], buf, static_cast<size_t>(n)));
+    close(p[0]);
+    close(p[1]);
+    return got;
+#else
+    return -1;
+#endif
 }
 
 void IgnPip()

@@ -136,6 +136,12 @@ void SetBin()
 {
 }
 
+// (WASI has no way to look at what waits without taking it)
+long PekIn(char *, size_t)
+{
+    return -1;
+}
+
 // WASI has no locks: what does not fit is cut back all the same.
 LckSts LokFil(FILE *, int, long long *)
 {

@@ -307,6 +307,17 @@ int AppFil(FILE *f, const char *buf, size_t len, bool may_cut, size_t *put, int 
     return err;
 }
 
+long PekIn(char *buf, size_t len)
+{
+    HANDLE h = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD got = 0;
+    DWORD want = static_cast<DWORD>(len < MAXDWORD ? len : MAXDWORD);
+    if (GetFileType(h) != FILE_TYPE_PIPE ||
+        PeekNamedPipe(h, buf, want, &got, nullptr, nullptr) == 0)
+        return -1;
+    return static_cast<long>(got);
+}
+
 void IgnPip()
 {
 }

@@ -223,6 +223,41 @@ TEST(Entry, LinesAfterTheEndGetANote)
     }
 }
 
+// From a pipe, the program reads no further than the list; where what it
+// read ends at the line that ended it, it still looks (never waiting, never
+// taking) at what is already waiting: more than blanks is noted, and counts
+// for --strict.
+TEST(Entry, InputWaitingInAPipeGetsANote)
+{
+    SKIP_ON_WINDOWS("wine's PeekNamedPipe does not look into a pipe");
+    SKIP_ON_WASI("WASI cannot look at what waits in a pipe");
+    // (the empty line is the 4096th byte: the end of the program's first read)
+    std::string list;
+    for (int i = 0; i < 63; i++)
+        list += std::string(58, ' ') + "1+0+0\n";
+    list += std::string(57, ' ') + "1+0+0\n\n";
+    ASSERT_EQ(list.size(), 4096U);
+    const struct {
+        std::string rest, err;
+        int sts;
+    } cases[] = {
+        {"2+0+0\n3+0+0\n",
+         "?W- The list ends here, at an empty line; more input was waiting after it, and is not "
+         "read: >< (line 65)\n",
+         2},
+        {"\n  \n\t\n", "", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.rest);
+        Job j = StrPrg(MkDir(), {"--quiet", "--strict"}, list + c.rest, {.hold = true});
+        close(j.gate);
+        Res r = EndPrg(j);
+        EXPECT_EQ(r.out.substr(r.out.size() - 18), " 1:00:00\t64:00:00\n");
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.sts, c.sts);
+    }
+}
+
 // After the list the program reads a file about a MiB on, no further: more
 // than that is "at least" so many lines, and --strict counts it even where
 // what it read was blank.
