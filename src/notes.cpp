@@ -268,6 +268,17 @@ void NteEnd(const Lin &end, long long more, bool all, int *odd)
         PutHnt(end.txt, true);
 }
 
+// (the lines after it are read: the note says nothing of them)
+void NteCut(const Lin &end, bool skip, int *odd)
+{
+    if (!HasDgt(end.txt))
+        return;
+    WrnLin(skip ? "Skipped, a line too short for an interval, with no list before it to end"
+                : "The list ends here, at a line too short for an interval",
+           end, nullptr, nullptr, odd);
+    PutHnt(end.txt, true);
+}
+
 // (the line it could not read, after the reason as on every note)
 void NteRdE(int err, const Lin &ln, int *odd)
 {

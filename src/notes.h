@@ -33,6 +33,10 @@ inline void NteInt(IntSts st, const IntRd &rd, const Lin &ln, int *odd)
 // waiting, how much not known).
 void NteEnd(const Lin &end, long long more, bool all, int *odd);
 
+// --all: on a line too short for an interval that ended a list (skip:
+// that came where no list had begun), when it holds a digit.
+void NteCut(const Lin &end, bool skip, int *odd);
+
 // Standard input could not be read at line ln: errno err.
 void NteRdE(int err, const Lin &ln, int *odd);
 

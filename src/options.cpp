@@ -20,7 +20,7 @@ void GetOpts(int argc, const char *const argv[], Opts *opt)
 {
     const char *bad = nullptr;
 
-    *opt = {ACT_RUN, false, false, false, false, 0, false, nullptr, nullptr, 0};
+    *opt = {ACT_RUN, false, false, false, false, 0, false, false, nullptr, nullptr, 0};
     for (int i = 1; i < argc; i++) {
         const char *a = argv[i];
         if (!IsLng(a)) {
@@ -40,6 +40,8 @@ void GetOpts(int argc, const char *const argv[], Opts *opt)
             opt->colon = a[8];
         } else if (strcmp(a, "--units") == 0) {
             opt->units = true;
+        } else if (strcmp(a, "--all") == 0) {
+            opt->all = true;
         } else if (bad != nullptr || opt->act != ACT_RUN) {
             continue;
         } else if (strcmp(a, "--help") == 0) {
@@ -94,7 +96,7 @@ void PutBnr()
 void PutUse()
 {
     fputs("Usage: spantally [/oFILE] [--quiet] [--strict] [--borrow] [--hours]\n"
-          "                 [--colon=ms | --colon=hm] [--units]\n"
+          "                 [--colon=ms | --colon=hm] [--units] [--all]\n"
           "       spantally --help | --version\n"
           "\n"
           "Adds up time intervals typed one a line, until an empty line, and prints\n"
@@ -116,6 +118,8 @@ void PutUse()
           "  --colon=ms a line such as 3:45 is minutes and seconds (a track's length)\n"
           "  --colon=hm a line such as 3:45 is hours and minutes (a timesheet's)\n"
           "  --units    a line such as 1h30m, 90m or 1.5h is read as the h+m+s it means\n"
+          "  --all      every list in the input, each ended by an empty line, reported\n"
+          "             as it ends, then the total of each list and of all\n"
           "  --help     show this text\n"
           "  --version  show the version\n"
           "\n"

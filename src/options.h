@@ -16,6 +16,7 @@ struct Opts {
     bool hours;      // a column of the total in decimal hours
     char colon;      // --colon=ms: 'm', --colon=hm: 'h'; else 0
     bool units;      // --units
+    bool all;        // --all: every list in the input
     const char *arg; // the first other argument, or the first unknown long option; or none
     const char *nxt; // the second other argument, or none
     int fst;         // where the first other argument stands; 0: none

@@ -3,6 +3,7 @@
 #include "report.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "console.h"
@@ -13,16 +14,41 @@ namespace {
 
 constexpr char HEADER[] = " Time\t\tCumulative\n";
 constexpr char HRSCOL[] = "\tHours\n"; // --hours: the header ends so instead
-constexpr int LCKWAIT = 1000;          // ms: a lock held longer is told of
+constexpr char LSTHDR[] = " Lists\t\tCumulative\n";
+constexpr long long SECMAX = 1LL << 62; // the most seconds a total of all may be
+constexpr int LCKWAIT = 1000;           // ms: a lock held longer is told of
 static_assert(RPTSIZE >= sizeof HEADER + sizeof HRSCOL);
 
 // Every report line goes to standard output, then the same to the report
 // file's buffer, with the line ends of the system's text files.
+// (a run of every list keeps its whole report in memory, up to RPTMAX)
+bool Room(Rpt *rpt, size_t len)
+{
+    if (rpt->len + 2 * len <= rpt->cap)
+        return true;
+    size_t cap = rpt->cap;
+    while (cap < rpt->len + 2 * len)
+        cap *= 2;
+    auto buf = static_cast<char *>(cap <= RPTMAX ? malloc(cap) : nullptr);
+    if (buf == nullptr)
+        return false;
+    memcpy(buf, rpt->buf, rpt->len);
+    if (rpt->cap > RPTSIZE)
+        free(rpt->buf);
+    rpt->buf = buf;
+    rpt->cap = cap;
+    return true;
+}
+
 void PutLin(const char *txt, size_t len, Rpt *rpt)
 {
     PutOut(txt, len);
-    if (rpt->fil == nullptr)
+    if (rpt->fil == nullptr || rpt->big)
         return;
+    if (!Room(rpt, len)) {
+        rpt->big = true;
+        return;
+    }
     bool crlf = CrLf();
     for (size_t i = 0; i < len; i++) {
         if (txt[i] == '\n' && crlf)
@@ -59,7 +85,7 @@ void PutFal(Rpt *rpt, int err, const char *rst)
 
 int OpnRpt(const char *nam, char *buf, Rpt *rpt)
 {
-    *rpt = {nullptr, nam, buf, 0, false};
+    *rpt = {nullptr, nam, buf, 0, RPTSIZE, false, false};
     if (nam == nullptr)
         return 0;
     rpt->fil = OpnNam(nam);
@@ -72,41 +98,88 @@ int OpnRpt(const char *nam, char *buf, Rpt *rpt)
     return 0;
 }
 
-// " h:mm:ss\thh:mm:ss\n": the interval's hours alone are blank-filled. A
-// negative total of minutes or seconds is never borrowed.
+namespace {
+
+// A header, and with --hours its third column.
+void PutHdr(const char *hdr, size_t len, bool hours, Rpt *rpt)
+{
+    PutLin(hdr, len - (hours ? 1 : 0), rpt);
+    if (hours)
+        PutLin(HRSCOL, sizeof HRSCOL - 1, rpt);
+}
+
+// Add iv to the running total. Carries go upward only: a negative total of
+// minutes or seconds is never borrowed.
+void AddInt(Hms *tot, const Hms &iv)
+{
+    tot->h += iv.h;
+    tot->m += iv.m;
+    tot->s += iv.s;
+    if (tot->s >= 60) {
+        tot->m += tot->s / 60;
+        tot->s %= 60;
+    }
+    if (tot->m >= 60) {
+        tot->h += tot->m / 60;
+        tot->m %= 60;
+    }
+}
+
+constexpr int ROWBUF = ROWSIZE + HRSSIZE;
+
+// " h:mm:ss\thh:mm:ss\n": the interval's hours alone are blank-filled. The
+// caller's row of ROWBUF bytes, so that a row costs no stack check of its own.
+void PutRow(char *row, const Hms &iv, const Hms *tot, bool borrow, bool hours, Rpt *rpt)
+{
+    auto put = borrow ? PutOne : PutHms;
+    char *p = put(' ', row, iv);
+    *p++ = '\t';
+    p = put('0', p, *tot);
+    if (hours) {
+        *p++ = '\t';
+        p = PutDec(p, *tot);
+    }
+    *p++ = '\n';
+    PutLin(row, static_cast<size_t>(p - row), rpt);
+}
+
+} // namespace
+
 Hms PutRpt(const Hms *ent, int cnt, bool borrow, bool hours, Rpt *rpt)
 {
     Hms tot = {0, 0, 0};
-    char row[ROWSIZE + HRSSIZE];
-    auto put = borrow ? PutOne : PutHms;
+    char row[ROWBUF];
 
-    PutLin(HEADER, sizeof HEADER - (hours ? 2 : 1), rpt);
-    if (hours)
-        PutLin(HRSCOL, sizeof HRSCOL - 1, rpt);
+    PutHdr(HEADER, sizeof HEADER - 1, hours, rpt);
     for (int i = 0; i < cnt; i++) {
-        const Hms &iv = ent[i];
-        tot.h += iv.h;
-        tot.m += iv.m;
-        tot.s += iv.s;
-        if (tot.s >= 60) {
-            tot.m += tot.s / 60;
-            tot.s %= 60;
-        }
-        if (tot.m >= 60) {
-            tot.h += tot.m / 60;
-            tot.m %= 60;
-        }
-        char *p = put(' ', row, iv);
-        *p++ = '\t';
-        p = put('0', p, tot);
-        if (hours) {
-            *p++ = '\t';
-            p = PutDec(p, tot);
-        }
-        *p++ = '\n';
-        PutLin(row, static_cast<size_t>(p - row), rpt);
+        AddInt(&tot, ent[i]);
+        PutRow(row, ent[i], &tot, borrow, hours, rpt);
     }
     return tot;
+}
+
+void PutGap(Rpt *rpt)
+{
+    PutLin("\n", 1, rpt);
+}
+
+// (a total's hours beyond this many are more than 2^62 seconds)
+int PutLsts(const Hms *tot, long n, bool borrow, bool hours, Rpt *rpt, Hms *all)
+{
+    char row[ROWBUF];
+
+    *all = {0, 0, 0};
+    PutHdr(LSTHDR, sizeof LSTHDR - 1, hours, rpt);
+    for (long i = 0; i < n; i++) {
+        AddInt(all, tot[i]);
+        if (all->h > SECMAX / 3600 - 1 || all->h < -(SECMAX / 3600 - 1)) {
+            PutErr("\n?E- The total of all lists passes 2^62 seconds: it cannot be shown", "",
+                   "\n");
+            return 1;
+        }
+        PutRow(row, tot[i], all, borrow, hours, rpt);
+    }
+    return 0;
 }
 
 // A report file that did not take the whole report must not pass for
@@ -116,6 +189,12 @@ int SavRpt(Rpt *rpt)
 {
     if (rpt->fil == nullptr)
         return 0;
+    if (rpt->big) {
+        PutNam("\n?E- Could not write file ", rpt->name, "");
+        PutErr("\n    The report is larger than 64 MiB; nothing of it was written", "", "\n");
+        rpt->said = true;
+        return 1;
+    }
     long long who = 0;
     LckSts lck = LokFil(rpt->fil, LCKWAIT, &who);
     if (lck == LCK_BUSY) {
@@ -140,6 +219,8 @@ int ClsRpt(Rpt *rpt)
 {
     if (rpt->fil == nullptr)
         return 0;
+    if (rpt->cap > RPTSIZE)
+        free(rpt->buf);
     errno = 0;
     int bad = fclose(rpt->fil);
     rpt->fil = nullptr;

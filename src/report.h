@@ -16,14 +16,18 @@
 
 constexpr int MAXTIMES = 256; // filling the last slot aborts the run
 
-// The largest report, with --hours and CR LF line ends.
+// The largest report of one list, with --hours and CR LF line ends.
 constexpr size_t RPTSIZE = 32 + size_t{MAXTIMES - 1} * (ROWSIZE + HRSSIZE + 1);
+// The most the report file takes of a run of every list (--all), kept in
+// memory to be written at once.
+constexpr size_t RPTMAX = size_t{64} << 20;
 
 struct Rpt {
     FILE *fil; // none: nothing is mirrored
     const char *name;
-    char *buf; // RPTSIZE bytes
-    size_t len;
+    char *buf; // RPTSIZE bytes, or more of the heap's (--all)
+    size_t len, cap;
+    bool big;  // it would have passed RPTMAX, and is not written
     bool said; // a failure to write it has been reported
 };
 
@@ -33,6 +37,14 @@ int OpnRpt(const char *nam, char *buf, Rpt *rpt);
 
 // Write the report of the cnt intervals at ent; returns the total.
 Hms PutRpt(const Hms *ent, int cnt, bool borrow, bool hours, Rpt *rpt);
+
+// The empty line after a list's report (--all).
+void PutGap(Rpt *rpt);
+
+// The totals of every list, in rows as a list's intervals are (--all):
+// each list's total beside the running total of them all. 0, with that
+// total in *all; or 1 after a message, when it would pass 2^62 seconds.
+int PutLsts(const Hms *tot, long n, bool borrow, bool hours, Rpt *rpt, Hms *all);
 
 // Append what the report file is to get to it, under its lock, all of it or
 // nothing: 0, or 1 after a message.

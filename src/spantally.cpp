@@ -6,6 +6,7 @@
 // system's part in sys.h.
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "console.h"
 #include "input.h"
@@ -21,9 +22,11 @@ namespace {
 struct Tbl {
     Hms ent[MAXTIMES];
     int cnt;
-    int odd;    // notes that --strict counts
-    bool rderr; // standard input could not be read to the end of the list
-    bool ended; // the list ended at a line (end), not at the end of the input
+    int odd;       // notes that --strict counts
+    bool rderr;    // standard input could not be read to the end of the list
+    bool ended;    // the list ended at a line (end), not at the end of the input
+    bool began;    // a line was read that did not end it (taken, or refused)
+    long long lno; // lines read so far, of every list
     Lin end;
 };
 
@@ -51,7 +54,6 @@ bool GetLst(Inp *in, Tbl *tbl, const Opts *opt)
     Lin ln;
     const Ntn ntn = {opt->colon, opt->units};
 
-    ln.num = 0;
     for (;;) {
         bool eol;
         IntRd rd;
@@ -60,7 +62,7 @@ bool GetLst(Inp *in, Tbl *tbl, const Opts *opt)
             fputs(" > ", stdout);
         FlsOut();
         LinSts st = GetLin(in, &ln, &eol);
-        ln.num++;
+        ln.num = ++tbl->lno;
         // (a line typed up to Ctrl-D: its note, the next prompt or the
         // report starts a line of its own)
         if (!eol && st != LIN_EOF && st != LIN_ERR)
@@ -78,6 +80,7 @@ bool GetLst(Inp *in, Tbl *tbl, const Opts *opt)
         }
         if (st != LIN_OK) {
             NteLin(st, ln, &tbl->odd);
+            tbl->began = true;
             continue;
         }
         IntSts is = ntn.colon != 0 || ntn.units ? RdNtn(ln.txt, ln.len, ntn, &rd)
@@ -86,11 +89,13 @@ bool GetLst(Inp *in, Tbl *tbl, const Opts *opt)
         if (is == INT_END) {
             tbl->ended = true;
             tbl->end = ln;
-            // (a person at a terminal reads it before the report)
-            if (IsTty(0))
+            // (a person at a terminal reads it before the report; with
+            // --all, every note on it comes so)
+            if (IsTty(0) && !opt->all)
                 NteEnd(ln, 0, true, &tbl->odd);
             return true;
         }
+        tbl->began = true;
         if (is != INT_OK)
             continue;
         tbl->ent[tbl->cnt++] = rd.iv;
@@ -113,6 +118,56 @@ void NteAft(Inp *in, Tbl *tbl)
     if (!LokAhd(in, &more, &all))
         more = 0;
     NteEnd(tbl->end, more, all, &tbl->odd);
+}
+
+// --all: every list to the end of the input, each reported as it ends,
+// then the lists' totals. Returns 1 when the run ends before them (a list
+// past MAXTIMES intervals, a total of all too large, no room to keep the
+// totals), else 0; input that could not be read ends the lists, as tbl says.
+int GetAll(Inp *in, Tbl *tbl, const Opts *opt, Rpt *rpt)
+{
+    Hms *tot = nullptr; // each list's total
+    long n = 0;
+    long cap = 0;
+    Hms all;
+    int sts = 0;
+
+    for (;;) {
+        tbl->cnt = 0;
+        tbl->began = tbl->ended = false;
+        if (!GetLst(in, tbl, opt)) {
+            sts = 1;
+            break;
+        }
+        if (tbl->ended)
+            NteCut(tbl->end, !tbl->began, &tbl->odd);
+        if (tbl->began) {
+            if (n == cap) {
+                cap = cap == 0 ? 64 : 2 * cap;
+                auto more =
+                    static_cast<Hms *>(realloc(tot, static_cast<size_t>(cap) * sizeof *tot));
+                if (more == nullptr) {
+                    PutErr("\n?E- Out of memory", "", "\n");
+                    sts = 1;
+                    break;
+                }
+                tot = more;
+            }
+            tot[n] = PutRpt(tbl->ent, tbl->cnt, opt->borrow, opt->hours, rpt);
+            if (!opt->borrow)
+                NteTot(tot[n]);
+            n++;
+            PutGap(rpt);
+        }
+        if (!tbl->ended || tbl->rderr)
+            break;
+    }
+    if (sts == 0)
+        sts = PutLsts(tot, n, opt->borrow, opt->hours, rpt, &all);
+    if (sts == 0 && !opt->borrow)
+        NteTot(all);
+    free(tot);
+    return sts;
 }
 
 } // namespace
@@ -154,7 +209,15 @@ int main(int argc, char *argv[])
     sts = GetNam(&opt, &nam);
     if (sts == 0)
         sts = OpnRpt(nam, rptbuf, &rpt);
-    if (sts == 0) {
+    if (sts == 0 && opt.all) {
+        NteArgs(argc, argv, opt.fst, &tbl.odd);
+        OpnInp(&in);
+        sts = GetAll(&in, &tbl, &opt, &rpt);
+        if (sts == 0 && SavRpt(&rpt) != 0)
+            sts = 1;
+        if (tbl.rderr)
+            sts = 1;
+    } else if (sts == 0) {
         NteArgs(argc, argv, opt.fst, &tbl.odd);
         OpnInp(&in);
         bool done = GetLst(&in, &tbl, &opt);

@@ -449,6 +449,82 @@ TEST(Entry, NotationsOnRequest)
     EXPECT_EQ(r.sts, 1);
 }
 
+// --all: every list in the input, an empty line (or a short line) ending
+// each; a run of them makes no empty list; each list reported as always,
+// then one row a list with the running total of them all.
+TEST(Entry, EveryListWithAll)
+{
+    const std::string lists = " Lists\t\tCumulative\n";
+    const std::string digit = "?W- The list ends here, at a line too short for an interval: >";
+    const std::string skip =
+        "?W- Skipped, a line too short for an interval, with no list before it to end: >";
+    const struct {
+        std::string in, out, err;
+        int sts; // with --strict
+    } cases[] = {
+        // a week, empty lines between the days, and more than one at a time
+        {"7+50+0\n\n8+10+0\n0+30+0\n\n\n\n6+0+0\n",
+         HEADER + " 7:50:00\t07:50:00\n\n" + HEADER + " 8:10:00\t08:10:00\n 0:30:00\t08:40:00\n\n" +
+             HEADER + " 6:00:00\t06:00:00\n\n" + lists +
+             " 7:50:00\t07:50:00\n 8:40:00\t16:30:00\n" + " 6:00:00\t22:30:00\n",
+         "", 0},
+        // a short line ends a list; one where no list began is skipped; the
+        // line numbers are the input's
+        {"\n12\n1+0+0\n5\n2+0+0\n\n",
+         HEADER + " 1:00:00\t01:00:00\n\n" + HEADER + " 2:00:00\t02:00:00\n\n" + lists +
+             " 1:00:00\t01:00:00\n 2:00:00\t03:00:00\n",
+         skip + "12< (line 2)\n" + FORMS + digit + "5< (line 4)\n" + FORMS, 2},
+        // a list of refused lines keeps its place, with its header alone
+        {"1+0+0\n\nabc\n\n0+30+0\n",
+         HEADER + " 1:00:00\t01:00:00\n\n" + HEADER + "\n" + HEADER + " 0:30:00\t00:30:00\n\n" +
+             lists + " 1:00:00\t01:00:00\n 0:00:00\t01:00:00\n 0:30:00\t01:30:00\n",
+         "?W- Ignored, not h+m+s or m+s: >abc< (line 3)\n" + FORMS, 2},
+        // each list's total in two signs, and the total of all, get the note
+        {"1+0+0\n-0+30+0\n\n0+10+0\n",
+         HEADER + " 1:00:00\t01:00:00\n 0:-30:00\t01:-30:00\n\n" + HEADER +
+             " 0:10:00\t00:10:00\n\n" + lists + " 1:-30:00\t01:-30:00\n 0:10:00\t01:-20:00\n",
+         Total("01:-30:00", "0:30:00") + Total("01:-20:00", "0:40:00"), 0},
+        {"", lists, "", 0},
+        {"\n\n", lists, "", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.in);
+        std::string dir = MkDir();
+        Res r = RunPrg(dir, {"--quiet", "--all", "--strict", "/otimes.log"}, c.in);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.sts, c.sts);
+        EXPECT_EQ(RdFile(dir + "/times.log"), c.out);
+    }
+    // (--hours and --borrow as in any report: the lists' block too)
+    Res r =
+        RunPrg(MkDir(), {"--quiet", "--all", "--hours", "--borrow"}, "1+0+0\n-0+30+0\n\n0+10+0\n");
+    EXPECT_EQ(r.out, HEADER.substr(0, HEADER.size() - 1) + "\tHours\n 1:00:00\t01:00:00\t1.00\n" +
+                         "-0:30:00\t00:30:00\t0.50\n\n" + HEADER.substr(0, HEADER.size() - 1) +
+                         "\tHours\n 0:10:00\t00:10:00\t0.17\n\n Lists\t\tCumulative\tHours\n" +
+                         " 0:30:00\t00:30:00\t0.50\n 0:10:00\t00:40:00\t0.67\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.sts, 0);
+}
+
+// A list past 255 intervals ends a run of every list as it ends one list:
+// the lists before it reported, the report file as it was.
+TEST(Entry, AllEndsAtTheLimit)
+{
+    std::string in = "1+0+0\n\n";
+    for (int i = 0; i < 256; i++)
+        in += "0+0+1\n";
+    std::string dir = MkDir();
+    WrFile(dir + "/times.log", "was\n");
+    Res r = RunPrg(dir, {"--quiet", "--all", "/otimes.log"}, in + "\n2+0+0\n");
+    EXPECT_EQ(r.out, HEADER + " 1:00:00\t01:00:00\n\n");
+    EXPECT_EQ(r.err,
+              "Exceeding MAXTIMES limit, aborting.\n    At most 255 intervals fit in one list: "
+              "split it, and add up the totals\n");
+    EXPECT_EQ(r.sts, 1);
+    EXPECT_EQ(RdFile(dir + "/times.log"), "was\n");
+}
+
 // A refused line is named on standard error, stored nowhere, and the prompt
 // comes again.
 TEST(Entry, RefusesWhatCannotBeSummed)

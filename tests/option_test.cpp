@@ -275,34 +275,34 @@ TEST(Option, MaxTimesLeavesTheFileAsItWas)
     }
 }
 
-// Runs logging to one file at the same moment: each report lands whole.
-TEST(Option, RunsAppendingAtOnceKeepTheirReportsWhole)
+// Runs with the inputs ins and the options opt, each alone and then all of
+// them at once, rounds times, logging to one file: each report lands whole.
+void AtOnce(const std::vector<std::string> &ins, const std::vector<std::string> &opt, int rounds)
 {
-    constexpr size_t RUNS = 8;
+    const size_t runs = ins.size();
     std::string dir = MkDir();
-    std::vector<std::string> ins;
     std::vector<std::string> alone; // each report as a run alone writes it
-    for (size_t k = 0; k < RUNS; k++) {
-        std::string in = std::to_string(k) + "+0+0\n"; // every report differs
-        for (int i = 1; i < 255; i++)
-            in += "-2147483647+2147483647+2147483647\n";
-        ins.push_back(in);
+    for (size_t k = 0; k < runs; k++) {
         std::string one = "alone" + std::to_string(k) + ".log";
-        ASSERT_EQ(RunPrg(dir, {"/o" + one}, in).sts, 0);
+        std::vector<std::string> args = opt;
+        args.push_back("/o" + one);
+        ASSERT_EQ(RunPrg(dir, args, ins[k]).sts, 0);
         alone.push_back(RdFile(dir + "/" + one));
     }
-    for (int round = 0; round < 20; round++) {
+    for (int round = 0; round < rounds; round++) {
         SCOPED_TRACE(round);
         std::string log = "times" + std::to_string(round) + ".log";
+        std::vector<std::string> args = opt;
+        args.push_back("/o" + log);
         std::vector<Job> jobs;
         // All hold at the last line; the end of input releases them together.
         for (const std::string &in : ins)
-            jobs.push_back(StrPrg(dir, {"/o" + log}, in, {.hold = true}));
+            jobs.push_back(StrPrg(dir, args, in, {.hold = true}));
         for (const Job &j : jobs)
             close(j.gate);
         // (a run that wine fails to start writes nothing: a run alone is
         // tried again, one of these cannot be)
-        size_t ran = RUNS;
+        size_t ran = runs;
         for (const Job &j : jobs) {
             Res r = EndPrg(j);
             WineHow how = WinPrg() ? WineFailed(r.sts, r.out, r.err) : WINE_NONE;
@@ -316,18 +316,48 @@ TEST(Option, RunsAppendingAtOnceKeepTheirReportsWhole)
 
         // The file must be the reports one after another, in any order.
         std::string all = RdFile(dir + "/" + log);
-        std::vector<bool> seen(RUNS);
+        std::vector<bool> seen(runs);
         size_t at = 0;
         while (at < all.size()) {
             size_t k = 0;
-            while (k < RUNS && (seen[k] || all.compare(at, alone[k].size(), alone[k]) != 0))
+            while (k < runs && (seen[k] || all.compare(at, alone[k].size(), alone[k]) != 0))
                 k++;
-            ASSERT_LT(k, RUNS) << "a report is cut at byte " << at;
+            ASSERT_LT(k, runs) << "a report is cut at byte " << at;
             seen[k] = true;
             at += alone[k].size();
         }
         EXPECT_EQ(static_cast<size_t>(std::count(seen.begin(), seen.end(), true)), ran);
     }
+}
+
+// Runs logging to one file at the same moment: each report lands whole.
+TEST(Option, RunsAppendingAtOnceKeepTheirReportsWhole)
+{
+    std::vector<std::string> ins;
+    for (size_t k = 0; k < 8; k++) {
+        std::string in = std::to_string(k) + "+0+0\n"; // every report differs
+        for (int i = 1; i < 255; i++)
+            in += "-2147483647+2147483647+2147483647\n";
+        ins.push_back(in);
+    }
+    AtOnce(ins, {}, 20);
+}
+
+// So do runs of every list (--all): each run's whole output in one piece.
+TEST(Option, AllRunsAppendingAtOnceKeepTheirOutputWhole)
+{
+    std::vector<std::string> ins;
+    for (size_t k = 0; k < 6; k++) {
+        std::string in;
+        for (int list = 0; list < 3; list++) {
+            in += std::to_string(k) + "+0+0\n";
+            for (int i = 1; i < 200; i++)
+                in += "0+59+59\n";
+            in += "\n";
+        }
+        ins.push_back(in);
+    }
+    AtOnce(ins, {"--all"}, 5);
 }
 
 // The console report is complete, but the lost file report is not success.
