@@ -40,10 +40,10 @@ bool Room(Rpt *rpt, size_t len)
     return true;
 }
 
-void PutLin(const char *txt, size_t len, Rpt *rpt)
+// (out of line: PutLin, small, is inlined into every row's writing)
+[[gnu::noinline]] void PutFil(const char *txt, size_t len, Rpt *rpt)
 {
-    PutOut(txt, len);
-    if (rpt->fil == nullptr || rpt->big)
+    if (rpt->big)
         return;
     if (!Room(rpt, len)) {
         rpt->big = true;
@@ -55,6 +55,14 @@ void PutLin(const char *txt, size_t len, Rpt *rpt)
             rpt->buf[rpt->len++] = '\r';
         rpt->buf[rpt->len++] = txt[i];
     }
+}
+
+// (small, so that a report's rows write standard output without a call more)
+void PutLin(const char *txt, size_t len, Rpt *rpt)
+{
+    PutOut(txt, len);
+    if (rpt->fil != nullptr)
+        PutFil(txt, len, rpt);
 }
 
 // What a report that could not be written in full (put of its bytes; the
