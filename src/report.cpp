@@ -81,10 +81,11 @@ void PutRst(char *p, int cut, const Rpt *rpt, size_t put)
     *p = '\0';
 }
 
-void PutFal(Rpt *rpt, int err, const char *rst)
+// why: the system's reason, or the program's; rst: what became of the file.
+void PutFal(Rpt *rpt, const char *why, const char *rst)
 {
     PutNam("\n?E- Could not write file ", rpt->name, "");
-    PutErr("\n    ", strerror(err), rst);
+    PutErr("\n    ", why, rst);
     fputs("\n", stderr);
     rpt->said = true;
 }
@@ -198,9 +199,7 @@ int SavRpt(Rpt *rpt)
     if (rpt->fil == nullptr)
         return 0;
     if (rpt->big) {
-        PutNam("\n?E- Could not write file ", rpt->name, "");
-        PutErr("\n    The report is larger than 64 MiB; nothing of it was written", "", "\n");
-        rpt->said = true;
+        PutFal(rpt, "The report is larger than 64 MiB", "; nothing of it was written");
         return 1;
     }
     long long who = 0;
@@ -218,7 +217,7 @@ int SavRpt(Rpt *rpt)
         return 0;
     char rst[4 * NUMSIZE + 40];
     PutRst(rst, cut, rpt, put);
-    PutFal(rpt, err, rst);
+    PutFal(rpt, strerror(err), rst);
     return 1;
 }
 
@@ -234,6 +233,6 @@ int ClsRpt(Rpt *rpt)
     rpt->fil = nullptr;
     if (bad == 0 || rpt->said)
         return 0;
-    PutFal(rpt, errno != 0 ? errno : EIO, "");
+    PutFal(rpt, strerror(errno != 0 ? errno : EIO), "");
     return 1;
 }

@@ -209,17 +209,13 @@ int main(int argc, char *argv[])
     sts = GetNam(&opt, &nam);
     if (sts == 0)
         sts = OpnRpt(nam, rptbuf, &rpt);
+    if (sts == 0) {
+        NteArgs(argc, argv, opt.fst, &tbl.odd);
+        OpnInp(&in);
+    }
     if (sts == 0 && opt.all) {
-        NteArgs(argc, argv, opt.fst, &tbl.odd);
-        OpnInp(&in);
         sts = GetAll(&in, &tbl, &opt, &rpt);
-        if (sts == 0 && SavRpt(&rpt) != 0)
-            sts = 1;
-        if (tbl.rderr)
-            sts = 1;
     } else if (sts == 0) {
-        NteArgs(argc, argv, opt.fst, &tbl.odd);
-        OpnInp(&in);
         bool done = GetLst(&in, &tbl, &opt);
         long long mrk = MrkInp(&in);
         if (done) {
@@ -231,10 +227,13 @@ int main(int argc, char *argv[])
         int err = PutBck(&in, mrk);
         if (err != 0)
             NteBck(err, &tbl.odd);
-        sts = done && !tbl.rderr ? 0 : 1;
-        if (done && SavRpt(&rpt) != 0)
-            sts = 1;
+        sts = done ? 0 : 1;
     }
+    // (a report of the lines before unreadable input is saved, and fails)
+    if (sts == 0 && SavRpt(&rpt) != 0)
+        sts = 1;
+    if (tbl.rderr)
+        sts = 1;
     if (ClsRpt(&rpt) != 0)
         sts = 1;
     // Status 2 only for a report that was written in full.
