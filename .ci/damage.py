@@ -87,16 +87,17 @@ def zip_hidden(path):
     return b[:cd_off] + local + bytes(tail)
 
 
-def tgz_rewrite(path, pax=None):
-    """The .tar.gz as a pax archive, with pax records on the program."""
-    src = tarfile.open(path, "r:gz")
+def repax(tar, pax):
+    """The tar (bytes) made again as a pax archive, with pax records on the
+    program."""
+    src = tarfile.open(fileobj=io.BytesIO(tar))
     out = io.BytesIO()
     with tarfile.open(fileobj=out, mode="w", format=tarfile.PAX_FORMAT) as t:
         for m in src.getmembers():
-            if pax and m.name.endswith("/bin/spantally"):
+            if m.name.endswith("bin/spantally"):
                 m.pax_headers = dict(pax)
             t.addfile(m, src.extractfile(m) if m.isfile() else None)
-    return gzip.compress(out.getvalue(), 9, mtime=0)
+    return out.getvalue()
 
 
 def tgz_member(path, program):
@@ -141,14 +142,7 @@ def deb_change(path, gz=False, pax=None):
         if name.startswith("data.tar"):
             tar = lzma.decompress(data)
             if pax:
-                src = tarfile.open(fileobj=io.BytesIO(tar))
-                b = io.BytesIO()
-                with tarfile.open(fileobj=b, mode="w", format=tarfile.PAX_FORMAT) as t:
-                    for m in src.getmembers():
-                        if m.name.endswith("bin/spantally"):
-                            m.pax_headers = dict(pax)
-                        t.addfile(m, src.extractfile(m) if m.isfile() else None)
-                tar = b.getvalue()
+                tar = repax(tar, pax)
             if gz:
                 name, data = name.replace(".xz", ".gz"), gzip.compress(tar, 9, mtime=0)
             else:
@@ -212,7 +206,8 @@ def main(argv):
     elif kind == "zip-hidden":
         wr(win, zip_hidden(win))
     elif kind == "tgz-xattr":
-        wr(tgz(args[0]), tgz_rewrite(tgz(args[0]), {"SCHILY.xattr.security.capability": CAP.decode("utf-8", "surrogateescape")}))
+        cap = {"SCHILY.xattr.security.capability": CAP.decode("utf-8", "surrogateescape")}
+        wr(tgz(args[0]), gzip.compress(repax(gzip.decompress(rd(tgz(args[0]))), cap), 9, mtime=0))
     elif kind == "tgz-trailing":
         wr(tgz(args[0]), rd(tgz(args[0])) + b"\0" * 512)
     elif kind == "tgz-member":

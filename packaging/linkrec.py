@@ -54,6 +54,12 @@ def loads(maptext):
     return seen
 
 
+def isof(name, src):
+    """Is the source package name src's, or, for a prefix such as "gcc-",
+    one of its major versions?"""
+    return name == src or (src.endswith("-") and re.fullmatch(re.escape(src) + r"[0-9]+", name) is not None)
+
+
 def origin(fields):
     """The source package and version that a library package's files are
     the work of, from its control fields."""
@@ -66,11 +72,11 @@ def origin(fields):
     srcfield = fields.get("Source") or pkg
     m = re.match(r"(\S+)(?: \((\S+)\))?$", srcfield)
     name, ver = m.group(1), m.group(2) or fields["Version"]
-    if name == src or (src.endswith("-") and re.fullmatch(re.escape(src) + r"[0-9]+", name)):
+    if isof(name, src):
         return name, ver
     # (a cross toolchain's package: the source it was built from)
     used = re.findall(r"([a-z0-9.+-]+) \(= ([^)]+)\)", fields.get("Built-Using") or "")
-    found = [(n, v) for n, v in used if n == src or (src.endswith("-") and re.fullmatch(re.escape(src) + r"[0-9]+", n))]
+    found = [(n, v) for n, v in used if isof(n, src)]
     if len(found) != 1:
         raise LinkError("%s names no one source of %s in Built-Using" % (pkg, src.rstrip("-")))
     return found[0]
