@@ -248,13 +248,16 @@ TEST(Entry, InputWaitingInAPipeGetsANote)
         {"\n  \n\t\n", "", 0},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.rest);
-        Job j = StrPrg(MkDir(), {"--quiet", "--strict"}, list + c.rest, {.hold = true});
-        close(j.gate);
-        Res r = EndPrg(j);
-        EXPECT_EQ(r.out.substr(r.out.size() - 18), " 1:00:00\t64:00:00\n");
-        EXPECT_EQ(r.err, c.err);
-        EXPECT_EQ(r.sts, c.sts);
+        for (bool sock : {false, true}) {
+            SCOPED_TRACE(c.rest + (sock ? " (a socket)" : " (a pipe)"));
+            Job j = StrPrg(MkDir(), {"--quiet", "--strict"}, list + c.rest,
+                           {.hold = true, .sock = sock});
+            close(j.gate);
+            Res r = EndPrg(j);
+            EXPECT_EQ(r.out.substr(r.out.size() - 18), " 1:00:00\t64:00:00\n");
+            EXPECT_EQ(r.err, c.err);
+            EXPECT_EQ(r.sts, c.sts);
+        }
     }
 }
 
@@ -511,18 +514,41 @@ TEST(Entry, EveryListWithAll)
 // the lists before it reported, the report file as it was.
 TEST(Entry, AllEndsAtTheLimit)
 {
-    std::string in = "1+0+0\n\n";
+    std::string past = "1+0+0\n\n";
     for (int i = 0; i < 256; i++)
-        in += "0+0+1\n";
-    std::string dir = MkDir();
-    WrFile(dir + "/times.log", "was\n");
-    Res r = RunPrg(dir, {"--quiet", "--all", "/otimes.log"}, in + "\n2+0+0\n");
-    EXPECT_EQ(r.out, HEADER + " 1:00:00\t01:00:00\n\n");
-    EXPECT_EQ(r.err,
-              "Exceeding MAXTIMES limit, aborting.\n    At most 255 intervals fit in one list: "
-              "split it, and add up the totals\n");
-    EXPECT_EQ(r.sts, 1);
-    EXPECT_EQ(RdFile(dir + "/times.log"), "was\n");
+        past += "0+0+1\n";
+    // (2,400 lists of 255 intervals of 2^31-1 hours pass 2^62 seconds)
+    std::string big;
+    for (int i = 0; i < 255; i++)
+        big += "2147483647+0+0\n";
+    std::string huge;
+    for (int i = 0; i < 2400; i++)
+        huge += big + "\n";
+    const struct {
+        std::string in, outEnd, err;
+    } cases[] = {
+        {past + "\n2+0+0\n", HEADER + " 1:00:00\t01:00:00\n\n",
+         "Exceeding MAXTIMES limit, aborting.\n    At most 255 intervals fit in one list: split "
+         "it, "
+         "and add up the totals\n"},
+        {huge, "547608329985:00:00\t1280855883834915:00:00\n",
+         "\n?E- The total of all lists passes 2^62 seconds: it cannot be shown\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.err);
+        // (Node.js 20 here aborts, not yet understood, once the report kept
+        // for the file passes about 8 MiB: this case keeps 22 MB)
+        if (WasiPrg() && c.in.size() > 1000000)
+            continue;
+        std::string dir = MkDir();
+        WrFile(dir + "/times.log", "was\n");
+        Res r = RunPrg(dir, {"--quiet", "--all", "/otimes.log"}, c.in);
+        ASSERT_GE(r.out.size(), c.outEnd.size());
+        EXPECT_EQ(r.out.substr(r.out.size() - c.outEnd.size()), c.outEnd);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.sts, 1);
+        EXPECT_EQ(RdFile(dir + "/times.log"), "was\n");
+    }
 }
 
 // A refused line is named on standard error, stored nowhere, and the prompt

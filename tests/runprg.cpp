@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -166,8 +167,11 @@ Job StrPrg(const std::string &dir, const std::vector<std::string> &args, const s
             opt};
     int fds[2] = {-1, -1};
     if (opt.hold) {
-        // The input waits in a pipe; the program sees its end only when the gate closes.
-        if (pipe2(fds, O_CLOEXEC) != 0 || write(fds[1], in.data(), in.size()) != ssize_t(in.size()))
+        // The input waits in a pipe (or a socket); the program sees its end
+        // only when the gate closes.
+        int made = opt.sock ? socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds)
+                            : pipe2(fds, O_CLOEXEC);
+        if (made != 0 || write(fds[1], in.data(), in.size()) != ssize_t(in.size()))
             abort();
         job.gate = fds[1];
     } else if (opt.inPath == nullptr) {

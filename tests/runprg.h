@@ -18,6 +18,7 @@ struct Opt {
     const char *outPath = nullptr; // write standard output here instead
     bool merge = false;            // standard error onto standard output
     bool hold = false;             // standard input stays open until the caller closes Job::gate
+    bool sock = false;             // with hold: standard input is a socket, not a pipe
     int closed = 0;                // these standard streams (1 << fd) start closed
     long fsize = 0;                // the largest file the program may write; 0: any
     bool gone = false;             // standard output is a pipe whose reader has gone
