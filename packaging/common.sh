@@ -136,6 +136,12 @@ aptindex() {
     done
 }
 
+# aptget DIR ARGS...: apt-get ARGS with the index aptindex makes in DIR.
+aptget() {
+    aptindex "$1"
+    apt-get "${aptopts[@]}" "${@:2}"
+}
+
 # The release's containers, each made by one routine here, which
 # packaging/verify runs again on a container's members to compare the bytes.
 # settled TIME PATH...: every file dated TIME, and nothing writable but by

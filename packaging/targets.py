@@ -53,6 +53,12 @@ def parse(text):
     return rows
 
 
+def read(path=TABLE):
+    """The table's targets, by name, in order."""
+    with open(path, encoding="utf-8") as f:
+        return {r["name"]: r for r in parse(f.read())}
+
+
 def bash(rows):
     out = ["tnames=(%s)" % " ".join(shlex.quote(r["name"]) for r in rows)]
     for f in FIELDS:
@@ -65,8 +71,7 @@ def main(argv):
     if len(argv) != 2 or argv[1] not in ("bash", "json"):
         sys.exit("usage: targets.py bash | json")
     try:
-        with open(TABLE, encoding="utf-8") as f:
-            rows = parse(f.read())
+        rows = list(read().values())
     except (OSError, TableError) as e:
         sys.exit("packaging/targets: %s" % e)
     sys.stdout.write(bash(rows) if argv[1] == "bash" else json.dumps(rows, indent=2) + "\n")
