@@ -86,8 +86,51 @@ char *EscNam(const char *nam)
     return esc;
 }
 
-// Repeat at most SHOWSIZE characters of a text as they were typed.
-void PutShw(const char *txt, int len, bool bom)
+// A note as it is made: written to standard error in one piece, and
+// kept for the JSON document.
+constexpr size_t TXTSIZE = 2048; // the longest note, with its hint, fits
+struct Txt {
+    char b[TXTSIZE];
+    size_t n;
+};
+
+void Add(Txt *t, const char *s, size_t n)
+{
+    if (t->n + n < TXTSIZE) {
+        memcpy(t->b + t->n, s, n);
+        t->n += n;
+    }
+}
+
+void AddS(Txt *t, const char *s)
+{
+    Add(t, s, strlen(s));
+}
+
+// The lines a hint suggests.
+struct Sug {
+    char a[2 * LINESIZE];
+    char b[2 * LINESIZE];
+    const char *lin[2];
+    int n;
+};
+
+// Write the note, keep it for the document, and count it for --strict
+// (odd: it counts).
+void Say(Txt *t, Nts *nts, NteKnd knd, long long line, const Sug *sug, long long more, bool odd)
+{
+    t->b[t->n] = '\0';
+    PutErr("", t->b, "");
+    if (nts->jsn != nullptr)
+        JsnNte(nts->jsn, {knd, line, t->b, t->n, sug != nullptr ? sug->lin : nullptr,
+                          sug != nullptr ? sug->n : 0, more});
+    if (odd)
+        nts->odd++;
+}
+
+// Repeat at most SHOWSIZE characters of a text as they were typed (max:
+// -1, all of them).
+void PutShw(Txt *out, const char *txt, int len, bool bom, int max = SHOWSIZE)
 {
     auto t = reinterpret_cast<const unsigned char *>(txt);
     int end = len < LINESIZE - 1 ? len : LINESIZE - 1;
@@ -95,39 +138,41 @@ void PutShw(const char *txt, int len, bool bom)
     int i = 0;
 
     if (bom) {
-        fputs("<BOM>", stderr);
+        AddS(out, "<BOM>");
         shown++;
     }
-    for (; i < end && shown < SHOWSIZE; shown++) {
+    for (; i < end && (max < 0 || shown < max); shown++) {
         char buf[ESCSIZE];
         int n;
         char *p = EscChr(t + i, end - i, buf, &n);
-        fwrite(buf, 1, static_cast<size_t>(p - buf), stderr);
+        Add(out, buf, static_cast<size_t>(p - buf));
         i += n;
     }
     if (i < len)
-        fputs("...", stderr);
+        AddS(out, "...");
 }
 
 // " (line N" on a note; the caller closes the parenthesis.
-void PutLno(long long num)
+void PutLno(Txt *t, long long num)
 {
     char buf[NUMSIZE + 1];
 
     *PutNum('\0', buf, num) = '\0';
-    fputs(" (line ", stderr);
-    fputs(buf, stderr);
+    AddS(t, " (line ");
+    AddS(t, buf);
 }
 
-// Warn about a line ("Ignored, ..." when it was not taken) and say where it
-// stands; for a stored line, how it was taken; with fix, that it is not in
-// one sign and how to write it negative as a whole.
-void WrnLin(const char *what, const Lin &ln, const Hms *iv, const char *fix, int *odd)
+// A warning about a line ("Ignored, ..." when it was not taken) and where
+// it stands; for a stored line, how it was taken; with fix, that it is not
+// in one sign and how to write it negative as a whole.
+void WrnLin(Txt *t, const char *what, const Lin &ln, const Hms *iv, const char *fix)
 {
-    PutErr("?W- ", what, ": >");
-    PutShw(ln.txt, ln.len, ln.bom);
-    fputs("<", stderr);
-    PutLno(ln.num);
+    AddS(t, "?W- ");
+    AddS(t, what);
+    AddS(t, ": >");
+    PutShw(t, ln.txt, ln.len, ln.bom);
+    AddS(t, "<");
+    PutLno(t, ln.num);
     if (iv != nullptr) {
         char buf[3 * ROWSIZE];
         char *p = PutHms('\0', buf, *iv);
@@ -136,54 +181,68 @@ void WrnLin(const char *what, const Lin &ln, const Hms *iv, const char *fix, int
             p = PutOne('\0', p + 10, *iv);
         }
         *p = '\0';
-        PutErr(", taken as ", buf, "");
+        AddS(t, ", taken as ");
+        AddS(t, buf);
     }
     if (fix != nullptr) {
-        fputs("; write ", stderr);
-        PutShw(fix, static_cast<int>(strlen(fix)), false);
-        fputs(" to make the whole interval negative", stderr);
+        AddS(t, "; write ");
+        PutShw(t, fix, static_cast<int>(strlen(fix)), false);
+        AddS(t, " to make the whole interval negative");
     }
-    fputs(")\n", stderr);
-    ++*odd;
+    AddS(t, ")\n");
 }
 
 // The line after a note on a line that was likely meant otherwise: how to
-// write it. any: a line that was no interval gets the two forms at least.
-void PutHnt(const char *txt, bool any)
+// write it, and the lines it suggests. any: a line that was no interval
+// gets the two forms at least.
+void PutHnt(Txt *t, const char *txt, bool any, Sug *sug)
 {
-    char a[2 * LINESIZE];
-    char b[2 * LINESIZE];
-
-    if (any && ClnFrm(txt, a, b)) {
-        PutErr("    write ", a, " for minutes and seconds, or ");
-        PutErr("", b, " for hours and minutes (or --colon=ms, --colon=hm)\n");
+    sug->n = 0;
+    if (any && ClnFrm(txt, sug->a, sug->b)) {
+        sug->lin[0] = sug->a;
+        sug->lin[1] = sug->b;
+        sug->n = 2;
+        AddS(t, "    write ");
+        AddS(t, sug->a);
+        AddS(t, " for minutes and seconds, or ");
+        AddS(t, sug->b);
+        AddS(t, " for hours and minutes (or --colon=ms, --colon=hm)\n");
         return;
     }
-    UntSts unt = UntFrm(txt, a);
-    if (unt == UNT_OK)
-        PutErr("    write ", a, " (h+m+s, or --units)\n");
-    else if (any || unt == UNT_FRAC)
-        PutErr("    write h+m+s, as 1+30+0, or m+s, as 45+30", "", "\n");
+    UntSts unt = UntFrm(txt, sug->a);
+    if (unt == UNT_OK) {
+        sug->lin[0] = sug->a;
+        sug->n = 1;
+        AddS(t, "    write ");
+        AddS(t, sug->a);
+        AddS(t, " (h+m+s, or --units)\n");
+    } else if (any || unt == UNT_FRAC) {
+        AddS(t, "    write h+m+s, as 1+30+0, or m+s, as 45+30\n");
+    }
 }
 
 // A name as a shell takes it after "<": in double quotes, or in single ones
 // where double quotes would not keep it as it is.
-void PutQot(const char *nam)
+void PutQot(Txt *t, const char *nam)
 {
     char *esc = EscNam(nam);
     const char *shw = ShwNam(esc != nullptr ? esc : nam);
-    if (ShlQot(shw) == '"') {
-        PutErr("\"", shw, "\"");
-        free(esc);
-        return;
-    }
-    putc('\'', stderr);
+    char q = ShlQot(shw) == '"' ? '"' : '\'';
+    Add(t, &q, 1);
     for (; *shw != '\0'; shw++) {
-        if (*shw == '\'')
-            fputs("'\\'", stderr);
-        putc(*shw, stderr);
+        if (*shw == '\'' && q == '\'')
+            AddS(t, "'\\'");
+        Add(t, shw, 1);
     }
-    putc('\'', stderr);
+    Add(t, &q, 1);
+    free(esc);
+}
+
+// A name from the command line as notes show it.
+void AddNam(Txt *t, const char *nam)
+{
+    char *esc = EscNam(nam);
+    AddS(t, ShwNam(esc != nullptr ? esc : nam));
     free(esc);
 }
 
@@ -196,8 +255,17 @@ void PutNam(const char *pre, const char *nam, const char *post)
     free(esc);
 }
 
-void NteLin(LinSts st, const Lin &ln, int *odd)
+void EscLin(const Lin &ln, char *esc)
 {
+    Txt t{};
+    PutShw(&t, ln.txt, ln.len, ln.bom, -1);
+    memcpy(esc, t.b, t.n);
+    esc[t.n] = '\0';
+}
+
+void NteLin(LinSts st, const Lin &ln, Nts *nts)
+{
+    Txt t{};
     const char *what = "Ignored, longer than 127 characters";
     if (st == LIN_NUL)
         what = "Ignored, holds a NUL byte";
@@ -207,47 +275,60 @@ void NteLin(LinSts st, const Lin &ln, int *odd)
         what = "Ignored, not UTF-16, a lone surrogate";
     else if (st == LIN_BAD)
         what = "Ignored, not UTF-16, half a character at the end";
-    WrnLin(what, ln, nullptr, nullptr, odd);
+    WrnLin(&t, what, ln, nullptr, nullptr);
+    Say(&t, nts, NK_REFUSED, ln.num, nullptr, 0, true);
 }
 
-void NteOdd(IntSts st, const IntRd &rd, const Lin &ln, int *odd)
+void NteOdd(IntSts st, const IntRd &rd, const Lin &ln, Nts *nts)
 {
     static const char *const sgn[] = {
         nullptr, "The minus makes only the hours negative",
         "The minus makes only the minutes negative",
         "The signs cancel, a minus in front and one on a later field"};
+    Txt t{};
+    Sug sug;
 
     switch (st) {
     case INT_END:
         return;
     case INT_LONG:
-        WrnLin("Ignored, longer than 125 characters with one plus sign", ln, nullptr, nullptr, odd);
+        WrnLin(&t, "Ignored, longer than 125 characters with one plus sign", ln, nullptr, nullptr);
+        Say(&t, nts, NK_REFUSED, ln.num, nullptr, 0, true);
         return;
     case INT_FEW:
-        WrnLin("Ignored, not h+m+s or m+s", ln, nullptr, nullptr, odd);
-        PutHnt(ln.txt, true);
+        WrnLin(&t, "Ignored, not h+m+s or m+s", ln, nullptr, nullptr);
+        PutHnt(&t, ln.txt, true, &sug);
+        Say(&t, nts, NK_REFUSED, ln.num, &sug, 0, true);
         return;
     case INT_RANGE:
-        WrnLin("Ignored, a value out of range", ln, nullptr, nullptr, odd);
+        WrnLin(&t, "Ignored, a value out of range", ln, nullptr, nullptr);
+        Say(&t, nts, NK_REFUSED, ln.num, nullptr, 0, true);
         return;
     case INT_OK:
         break;
     }
     if (rd.prt != nullptr) {
-        WrnLin(rd.prt, ln, &rd.iv, nullptr, odd);
-        PutHnt(ln.txt, false);
+        WrnLin(&t, rd.prt, ln, &rd.iv, nullptr);
+        PutHnt(&t, ln.txt, false, &sug);
+        Say(&t, nts, NK_PART, ln.num, &sug, 0, true);
     }
     if (rd.sgn != SGN_NONE) {
         char fix[LINESIZE + 3 * NUMSIZE];
         FixSgn(ln.txt, rd.sgn, rd.iv, fix);
-        WrnLin(sgn[rd.sgn], ln, &rd.iv, fix, odd);
+        t.n = 0;
+        WrnLin(&t, sgn[rd.sgn], ln, &rd.iv, fix);
+        sug.lin[0] = fix;
+        sug.n = 1;
+        Say(&t, nts, rd.sgn == SGN_CAN ? NK_CANCEL : NK_ONEFLD, ln.num, &sug, 0, true);
     }
 }
 
-void NteEnd(const Lin &end, long long more, bool all, int *odd)
+void NteEnd(const Lin &end, long long more, bool all, Nts *nts)
 {
     bool dgt = HasDgt(end.txt);
     char what[160];
+    Txt t{};
+    Sug sug;
 
     if (more == 0 && !dgt)
         return;
@@ -263,41 +344,53 @@ void NteEnd(const Lin &end, long long more, bool all, int *odd)
         p = PutNum('\0', p, more);
         strcpy(p, more == 1 ? " line after it is not read" : " lines after it are not read");
     }
-    WrnLin(what, end, nullptr, nullptr, odd);
+    WrnLin(&t, what, end, nullptr, nullptr);
+    sug.n = 0;
     if (dgt)
-        PutHnt(end.txt, true);
+        PutHnt(&t, end.txt, true, &sug);
+    Say(&t, nts, more != 0 ? NK_NOTREAD : NK_ENDED, end.num, &sug, more, true);
 }
 
 // (the lines after it are read: the note says nothing of them)
-void NteCut(const Lin &end, bool skip, int *odd)
+void NteCut(const Lin &end, bool skip, Nts *nts)
 {
+    Txt t{};
+    Sug sug;
+
     if (!HasDgt(end.txt))
         return;
-    WrnLin(skip ? "Skipped, a line too short for an interval, with no list before it to end"
+    WrnLin(&t,
+           skip ? "Skipped, a line too short for an interval, with no list before it to end"
                 : "The list ends here, at a line too short for an interval",
-           end, nullptr, nullptr, odd);
-    PutHnt(end.txt, true);
+           end, nullptr, nullptr);
+    PutHnt(&t, end.txt, true, &sug);
+    Say(&t, nts, skip ? NK_SKIPPED : NK_ENDED, end.num, &sug, 0, true);
 }
 
 // (the line it could not read, after the reason as on every note)
-void NteRdE(int err, const Lin &ln, int *odd)
+void NteRdE(int err, const Lin &ln, Nts *nts)
 {
-    PutErr("?W- Could not read standard input: ", strerror(err), "");
-    PutLno(ln.num);
-    fputs(")\n", stderr);
-    ++*odd;
+    Txt t{};
+    AddS(&t, "?W- Could not read standard input: ");
+    AddS(&t, strerror(err));
+    PutLno(&t, ln.num);
+    AddS(&t, ")\n");
+    Say(&t, nts, NK_READERR, ln.num, nullptr, 0, true);
 }
 
-void NteBck(int err, int *odd)
+void NteBck(int err, Nts *nts)
 {
-    PutErr("?W- Could not leave standard input just after the list: ", strerror(err), "\n");
-    PutErr("    the next program to read it may read the list again", "", "\n");
-    ++*odd;
+    Txt t{};
+    AddS(&t, "?W- Could not leave standard input just after the list: ");
+    AddS(&t, strerror(err));
+    AddS(&t, "\n    the next program to read it may read the list again\n");
+    Say(&t, nts, NK_PUTBACK, 0, nullptr, 0, true);
 }
 
-void NteTot(const Hms &tot)
+void NteTot(const Hms &tot, Nts *nts)
 {
     char buf[2 * ROWSIZE];
+    Txt t{};
 
     if (!MixSgn(tot) && tot.m > -60 && tot.s > -60)
         return;
@@ -305,30 +398,41 @@ void NteTot(const Hms &tot)
     memcpy(p, " is ", 4);
     p = PutOne('\0', p + 4, tot);
     *p = '\0';
-    PutErr("?I- The total ", buf, " in one sign (see --borrow)\n");
+    AddS(&t, "?I- The total ");
+    AddS(&t, buf);
+    AddS(&t, " in one sign (see --borrow)\n");
+    Say(&t, nts, NK_TOTAL, 0, nullptr, 0, false);
 }
 
 // A first argument that names no file for want of /o most likely names
 // the input, never to be appended to.
-void NteArgs(int argc, const char *const argv[], int fst, int *odd)
+void NteArgs(int argc, const char *const argv[], int fst, Nts *nts)
 {
     for (int i = fst; i > 0 && i < argc; i++) {
         const char *a = argv[i];
+        Txt t{};
         if (IsLng(a))
             continue;
         if (i > fst) {
-            PutNam("?W- Argument not used, only the first one counts: >", a, "<\n");
+            AddS(&t, "?W- Argument not used, only the first one counts: >");
+            AddNam(&t, a);
+            AddS(&t, "<\n");
         } else if (a[0] != '-' && a[0] != '/' && FilExs(a)) {
-            PutNam("?W- Argument not used: >", a, "< (to read it: spantally < ");
-            PutQot(a);
-            fputs(")\n", stderr);
+            AddS(&t, "?W- Argument not used: >");
+            AddNam(&t, a);
+            AddS(&t, "< (to read it: spantally < ");
+            PutQot(&t, a);
+            AddS(&t, ")\n");
         } else if (a[0] != '-' && a[0] != '/') {
-            PutNam("?W- Argument not used: >", a, "< (to append the report to it: /o");
-            PutNam("", a, ")\n");
+            AddS(&t, "?W- Argument not used: >");
+            AddNam(&t, a);
+            AddS(&t, "< (to append the report to it: /o");
+            AddNam(&t, a);
+            AddS(&t, ")\n");
         } else {
             continue;
         }
-        ++*odd;
+        Say(&t, nts, NK_ARGUMENT, 0, nullptr, 0, true);
     }
 }
 
@@ -343,13 +447,19 @@ void NteLck(const char *nam, long long who)
     fputs("\n", stderr);
 }
 
-void NteFul(bool quiet)
+void NteFul(bool quiet, long long line, Nts *nts)
 {
     const char *msg = "Exceeding MAXTIMES limit, aborting.\n";
+    const char *why =
+        "    At most 255 intervals fit in one list: split it, and add up the totals\n";
+    Txt t{};
 
-    if (quiet)
-        PutErr("", msg, "");
-    else
+    if (!quiet)
         fputs(msg, stdout);
-    PutErr("    At most 255 intervals fit in one list: split it, and add up the totals", "", "\n");
+    else
+        AddS(&t, msg);
+    AddS(&t, why);
+    Say(&t, nts, NK_LIMIT, line, nullptr, 0, false);
+    if (nts->jsn != nullptr)
+        JsnLim(nts->jsn, line);
 }

@@ -20,7 +20,7 @@ void GetOpts(int argc, const char *const argv[], Opts *opt)
 {
     const char *bad = nullptr;
 
-    *opt = {ACT_RUN, false, false, false, false, 0, false, false, nullptr, nullptr, 0};
+    *opt = {ACT_RUN, false, false, false, false, 0, false, false, false, nullptr, nullptr, 0};
     for (int i = 1; i < argc; i++) {
         const char *a = argv[i];
         if (!IsLng(a)) {
@@ -42,6 +42,8 @@ void GetOpts(int argc, const char *const argv[], Opts *opt)
             opt->units = true;
         } else if (strcmp(a, "--all") == 0) {
             opt->all = true;
+        } else if (strcmp(a, "--json") == 0) {
+            opt->json = opt->quiet = true;
         } else if (bad != nullptr || opt->act != ACT_RUN) {
             continue;
         } else if (strcmp(a, "--help") == 0) {
@@ -96,7 +98,7 @@ void PutBnr()
 void PutUse()
 {
     fputs("Usage: spantally [/oFILE] [--quiet] [--strict] [--borrow] [--hours]\n"
-          "                 [--colon=ms | --colon=hm] [--units] [--all]\n"
+          "                 [--colon=ms | --colon=hm] [--units] [--all] [--json]\n"
           "       spantally --help | --version\n"
           "\n"
           "Adds up time intervals typed one a line, until an empty line, and prints\n"
@@ -120,6 +122,9 @@ void PutUse()
           "  --units    a line such as 1h30m, 90m or 1.5h is read as the h+m+s it means\n"
           "  --all      every list in the input, each ended by an empty line, reported\n"
           "             as it ends, then the total of each list and of all\n"
+          "  --json     the run as one JSON document on standard output instead of the\n"
+          "             report: each list, interval and total, every note with its\n"
+          "             kind, the exit status (the report file still gets the report)\n"
           "  --help     show this text\n"
           "  --version  show the version\n"
           "\n"

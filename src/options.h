@@ -17,6 +17,7 @@ struct Opts {
     char colon;      // --colon=ms: 'm', --colon=hm: 'h'; else 0
     bool units;      // --units
     bool all;        // --all: every list in the input
+    bool json;       // --json: the run as a JSON document (quiet too)
     const char *arg; // the first other argument, or the first unknown long option; or none
     const char *nxt; // the second other argument, or none
     int fst;         // where the first other argument stands; 0: none

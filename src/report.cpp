@@ -60,7 +60,8 @@ bool Room(Rpt *rpt, size_t len)
 // (small, so that a report's rows write standard output without a call more)
 void PutLin(const char *txt, size_t len, Rpt *rpt)
 {
-    PutOut(txt, len);
+    if (rpt->out)
+        PutOut(txt, len);
     if (rpt->fil != nullptr)
         PutFil(txt, len, rpt);
 }
@@ -92,9 +93,9 @@ void PutFal(Rpt *rpt, const char *why, const char *rst)
 
 } // namespace
 
-int OpnRpt(const char *nam, char *buf, Rpt *rpt)
+int OpnRpt(const char *nam, char *buf, bool out, Rpt *rpt)
 {
-    *rpt = {nullptr, nam, buf, 0, RPTSIZE, false, false};
+    *rpt = {out, nullptr, nam, buf, 0, RPTSIZE, false, false};
     if (nam == nullptr)
         return 0;
     rpt->fil = OpnNam(nam);

@@ -23,6 +23,7 @@ constexpr size_t RPTSIZE = 32 + size_t{MAXTIMES - 1} * (ROWSIZE + HRSSIZE + 1);
 constexpr size_t RPTMAX = size_t{64} << 20;
 
 struct Rpt {
+    bool out;  // written to standard output as well (not with --json)
     FILE *fil; // none: nothing is mirrored
     const char *name;
     char *buf; // RPTSIZE bytes, or more of the heap's (--all)
@@ -32,8 +33,8 @@ struct Rpt {
 };
 
 // Open the file nam (nullptr: none) to append the report to, keeping it in
-// buf: 0, or 1 after a message.
-int OpnRpt(const char *nam, char *buf, Rpt *rpt);
+// buf; out: the report goes to standard output too. 0, or 1 after a message.
+int OpnRpt(const char *nam, char *buf, bool out, Rpt *rpt);
 
 // Write the report of the cnt intervals at ent; returns the total.
 Hms PutRpt(const Hms *ent, int cnt, bool borrow, bool hours, Rpt *rpt);

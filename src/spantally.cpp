@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: MIT
 // spantally: add up a list of time intervals typed one per line. main runs
 // the phases in order; GetLst reads the list. What each phase offers is in
-// its header: options.h, input.h, interval.h, report.h, notes.h; the
-// system's part in sys.h.
+// its header: options.h, input.h, interval.h, report.h, notes.h, jsn.h;
+// the system's part in sys.h.
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +11,7 @@
 #include "console.h"
 #include "input.h"
 #include "interval.h"
+#include "jsn.h"
 #include "notes.h"
 #include "options.h"
 #include "report.h"
@@ -22,13 +23,23 @@ namespace {
 struct Tbl {
     Hms ent[MAXTIMES];
     int cnt;
-    int odd;       // notes that --strict counts
-    bool rderr;    // standard input could not be read to the end of the list
-    bool ended;    // the list ended at a line (end), not at the end of the input
-    bool began;    // a line was read that did not end it (taken, or refused)
-    long long lno; // lines read so far, of every list
+    Nts nts;
+    bool rderr;         // standard input could not be read to the end of the list
+    bool ended;         // the list ended at a line (end), not at the end of the input
+    bool began;         // a line was read that did not end it (taken, or refused)
+    long long lno;      // lines read so far, of every list
+    long long fst, lst; // the list's first and last lines (the JSON document's)
     Lin end;
 };
+
+// A line that belongs to the list (taken, or refused).
+void Bgn(Tbl *tbl, long long num)
+{
+    if (!tbl->began)
+        tbl->fst = num;
+    tbl->lst = num;
+    tbl->began = true;
+}
 
 // A terminal echoes no line end for the Ctrl-D that ends the input, so what
 // comes next would land on that line; a pipe or file must keep its bytes.
@@ -40,11 +51,11 @@ void EndTty()
 
 // The 256th interval ends the run. Lines pasted at a terminal after it
 // must not reach the shell that reads the terminal next.
-void EndFul(const Opts *opt)
+void EndFul(const Opts *opt, long long line, Nts *nts)
 {
     if (IsTty(0))
         DrpTty();
-    NteFul(opt->quiet);
+    NteFul(opt->quiet, line, nts);
 }
 
 // Prompt for intervals until the list ends, and keep each one in tbl.
@@ -74,33 +85,38 @@ bool GetLst(Inp *in, Tbl *tbl, const Opts *opt)
             return true;
         }
         if (st == LIN_ERR) {
-            NteRdE(InpErr(in), ln, &tbl->odd);
+            NteRdE(InpErr(in), ln, &tbl->nts);
             tbl->rderr = true;
             return true;
         }
         if (st != LIN_OK) {
-            NteLin(st, ln, &tbl->odd);
-            tbl->began = true;
+            NteLin(st, ln, &tbl->nts);
+            Bgn(tbl, ln.num);
             continue;
         }
         IntSts is = ntn.colon != 0 || ntn.units ? RdNtn(ln.txt, ln.len, ntn, &rd)
                                                 : RdInt(ln.txt, ln.len, &rd);
-        NteInt(is, rd, ln, &tbl->odd);
+        NteInt(is, rd, ln, &tbl->nts);
         if (is == INT_END) {
             tbl->ended = true;
             tbl->end = ln;
             // (a person at a terminal reads it before the report; with
             // --all, every note on it comes so)
             if (IsTty(0) && !opt->all)
-                NteEnd(ln, 0, true, &tbl->odd);
+                NteEnd(ln, 0, true, &tbl->nts);
             return true;
         }
-        tbl->began = true;
+        Bgn(tbl, ln.num);
         if (is != INT_OK)
             continue;
         tbl->ent[tbl->cnt++] = rd.iv;
+        if (tbl->nts.jsn != nullptr) {
+            char esc[ESCLINE];
+            EscLin(ln, esc);
+            JsnInt(tbl->nts.jsn, ln, esc, rd.iv);
+        }
         if (tbl->cnt == MAXTIMES) {
-            EndFul(opt);
+            EndFul(opt, ln.num, &tbl->nts);
             return false;
         }
     }
@@ -117,19 +133,30 @@ void NteAft(Inp *in, Tbl *tbl)
         return;
     if (!LokAhd(in, &more, &all))
         more = 0;
-    NteEnd(tbl->end, more, all, &tbl->odd);
+    NteEnd(tbl->end, more, all, &tbl->nts);
+}
+
+// A list's report, its note on a total in two signs, and its place in the
+// JSON document; returns its total.
+Hms PutLst(const Tbl *tbl, const Opts *opt, Rpt *rpt, Nts *nts)
+{
+    Hms tot = PutRpt(tbl->ent, tbl->cnt, opt->borrow, opt->hours, rpt);
+    if (nts->jsn != nullptr)
+        JsnLst(nts->jsn, tbl->began ? tbl->fst : 0, tbl->began ? tbl->lst : 0,
+               tbl->ended ? tbl->end.num : 0, tot, opt->borrow);
+    return tot;
 }
 
 // --all: every list to the end of the input, each reported as it ends,
-// then the lists' totals. Returns 1 when the run ends before them (a list
-// past MAXTIMES intervals, a total of all too large, no room to keep the
-// totals), else 0; input that could not be read ends the lists, as tbl says.
-int GetAll(Inp *in, Tbl *tbl, const Opts *opt, Rpt *rpt)
+// then the lists' totals (the total of all in *all). Returns 1 when the run
+// ends before them (a list past MAXTIMES intervals, a total of all too
+// large, no room to keep the totals), else 0; input that could not be read
+// ends the lists, as tbl says.
+int GetAll(Inp *in, Tbl *tbl, const Opts *opt, Rpt *rpt, Hms *all)
 {
     Hms *tot = nullptr; // each list's total
     long n = 0;
     long cap = 0;
-    Hms all;
     int sts = 0;
 
     for (;;) {
@@ -140,7 +167,7 @@ int GetAll(Inp *in, Tbl *tbl, const Opts *opt, Rpt *rpt)
             break;
         }
         if (tbl->ended)
-            NteCut(tbl->end, !tbl->began, &tbl->odd);
+            NteCut(tbl->end, !tbl->began, &tbl->nts);
         if (tbl->began) {
             if (n == cap) {
                 cap = cap == 0 ? 64 : 2 * cap;
@@ -153,9 +180,9 @@ int GetAll(Inp *in, Tbl *tbl, const Opts *opt, Rpt *rpt)
                 }
                 tot = more;
             }
-            tot[n] = PutRpt(tbl->ent, tbl->cnt, opt->borrow, opt->hours, rpt);
+            tot[n] = PutLst(tbl, opt, rpt, &tbl->nts);
             if (!opt->borrow)
-                NteTot(tot[n]);
+                NteTot(tot[n], &tbl->nts);
             n++;
             PutGap(rpt);
         }
@@ -163,9 +190,9 @@ int GetAll(Inp *in, Tbl *tbl, const Opts *opt, Rpt *rpt)
             break;
     }
     if (sts == 0)
-        sts = PutLsts(tot, n, opt->borrow, opt->hours, rpt, &all);
+        sts = PutLsts(tot, n, opt->borrow, opt->hours, rpt, all);
     if (sts == 0 && !opt->borrow)
-        NteTot(all);
+        NteTot(*all, &tbl->nts);
     free(tot);
     return sts;
 }
@@ -180,6 +207,9 @@ int main(int argc, char *argv[])
     Tbl tbl{};
     Opts opt;
     Rpt rpt{};
+    Jsn jsn{};
+    Hms all{};
+    bool told = false; // a total of all is to be told
     Inp in;
     const char *nam;
     int sts;
@@ -206,27 +236,31 @@ int main(int argc, char *argv[])
 
     if (!opt.quiet)
         PutBnr();
+    if (opt.json)
+        tbl.nts.jsn = &jsn;
     sts = GetNam(&opt, &nam);
     if (sts == 0)
-        sts = OpnRpt(nam, rptbuf, &rpt);
+        sts = OpnRpt(nam, rptbuf, !opt.json, &rpt);
     if (sts == 0) {
-        NteArgs(argc, argv, opt.fst, &tbl.odd);
+        NteArgs(argc, argv, opt.fst, &tbl.nts);
         OpnInp(&in);
     }
     if (sts == 0 && opt.all) {
-        sts = GetAll(&in, &tbl, &opt, &rpt);
+        sts = GetAll(&in, &tbl, &opt, &rpt, &all);
+        told = sts == 0;
     } else if (sts == 0) {
         bool done = GetLst(&in, &tbl, &opt);
         long long mrk = MrkInp(&in);
         if (done) {
-            Hms tot = PutRpt(tbl.ent, tbl.cnt, opt.borrow, opt.hours, &rpt);
+            all = PutLst(&tbl, &opt, &rpt, &tbl.nts);
+            told = true;
             NteAft(&in, &tbl);
             if (!opt.borrow)
-                NteTot(tot);
+                NteTot(all, &tbl.nts);
         }
         int err = PutBck(&in, mrk);
         if (err != 0)
-            NteBck(err, &tbl.odd);
+            NteBck(err, &tbl.nts);
         sts = done ? 0 : 1;
     }
     // (a report of the lines before unreadable input is saved, and fails)
@@ -237,7 +271,9 @@ int main(int argc, char *argv[])
     if (ClsRpt(&rpt) != 0)
         sts = 1;
     // Status 2 only for a report that was written in full.
-    if (sts == 0 && opt.strict && tbl.odd > 0)
+    if (sts == 0 && opt.strict && tbl.nts.odd > 0)
         sts = 2;
+    if (opt.json && JsnPut(&jsn, told ? &all : nullptr, opt.borrow, sts) != 0)
+        sts = 1;
     return ChkOut(sts);
 }
