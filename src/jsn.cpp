@@ -9,10 +9,10 @@
 
 namespace {
 
-const char *const KNDNAM[] = {"refused",    "read-in-part", "one-field",       "signs-cancel",
-                              "total",      "list-ended",   "skipped",         "not-read",
-                              "read-error", "not-put-back", "unused-argument", "limit"};
-static_assert(sizeof KNDNAM / sizeof *KNDNAM == NK_LIMIT + 1);
+const char *const KNDNAM[] = {
+    "refused",  "read-in-part", "one-field",    "signs-cancel",    "total", "list-ended", "skipped",
+    "not-read", "read-error",   "not-put-back", "unused-argument", "limit", "dropped"};
+static_assert(sizeof KNDNAM / sizeof *KNDNAM == NK_DROPPED + 1);
 
 // A literal, at p.
 template <size_t N> char *Lit(char *p, const char (&s)[N])
@@ -128,7 +128,7 @@ void JsnNte(Jsn *jsn, const Nte &nte)
     p = Lit(p, "{\"kind\":\"");
     p = Str(p, KNDNAM[nte.knd]);
     p = PutLno(p, "\",\"line\":", nte.line);
-    if (nte.knd == NK_NOTREAD && nte.more > 0)
+    if ((nte.knd == NK_NOTREAD || nte.knd == NK_DROPPED) && nte.more > 0)
         p = PutKey(p, ",\"count\":", nte.more);
     if (nte.knd == NK_NOTREAD)
         p = Str(p, nte.more < 0 ? ",\"waiting\":true" : ",\"waiting\":false");

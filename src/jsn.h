@@ -38,11 +38,13 @@ enum NteKnd {
     NK_PUTBACK,  // what was read after the list could not be put back
     NK_ARGUMENT, // an argument not used
     NK_LIMIT,    // the list passed 255 intervals
+    NK_DROPPED,  // lines typed ahead at a terminal, dropped
 };
 
 // A note: its kind, its line (0: none), the text it has on standard error
 // (txt, len), the lines it suggests (n of them at sug), and for lines not
-// read their count (-1: input was waiting, how much not known; 0: none).
+// read or dropped their count (-1: input was waiting, how much not known;
+// 0: none).
 struct Nte {
     NteKnd knd;
     long long line;

@@ -463,3 +463,20 @@ void NteFul(bool quiet, long long line, Nts *nts)
     if (nts->jsn != nullptr)
         JsnLim(nts->jsn, line);
 }
+
+void NteDrp(long n, bool ful, Nts *nts)
+{
+    char num[NUMSIZE + 1];
+    Txt t{};
+
+    *PutNum('\0', num, n) = '\0';
+    AddS(&t, "?W- Dropped ");
+    AddS(&t, num);
+    AddS(&t, n == 1 ? " line" : " lines");
+    AddS(&t, ful ? " typed or pasted after the list's 255th interval"
+                 : " typed or pasted after the end of the list");
+    AddS(&t, ", so that the shell does not run them\n    ");
+    AddS(&t, ful ? "split the list, or pipe the text in: spantally < FILE\n"
+                 : "spantally --all reads every list; or pipe the text in: spantally < FILE\n");
+    Say(&t, nts, NK_DROPPED, 0, nullptr, n, true);
+}

@@ -71,4 +71,8 @@ void NteLck(const char *nam, long long who);
 // report alone.
 void NteFul(bool quiet, long long line, Nts *nts);
 
+// n lines that held more than blanks were typed or pasted at the terminal
+// after the list (ful: after the limit), and dropped.
+void NteDrp(long n, bool ful, Nts *nts);
+
 #endif

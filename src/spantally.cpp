@@ -49,13 +49,21 @@ void EndTty()
         fputs("\n", stdout);
 }
 
-// The 256th interval ends the run. Lines pasted at a terminal after it
-// must not reach the shell that reads the terminal next.
+// Lines typed or pasted at a terminal after the list (ful: after its 255th
+// interval) must not reach the shell that reads the terminal next.
+void DrpAft(bool ful, Nts *nts)
+{
+    long n = DrpTty();
+    if (n > 0)
+        NteDrp(n, ful, nts);
+}
+
+// The 256th interval ends the run.
 void EndFul(const Opts *opt, long long line, Nts *nts)
 {
-    if (IsTty(0))
-        DrpTty();
     NteFul(opt->quiet, line, nts);
+    if (IsTty(0))
+        DrpAft(true, nts);
 }
 
 // Prompt for intervals until the list ends, and keep each one in tbl.
@@ -257,6 +265,8 @@ int main(int argc, char *argv[])
             NteAft(&in, &tbl);
             if (!opt.borrow)
                 NteTot(all, &tbl.nts);
+            if (IsTty(0))
+                DrpAft(false, &tbl.nts);
         }
         int err = PutBck(&in, mrk);
         if (err != 0)

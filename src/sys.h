@@ -80,8 +80,14 @@ int AppFil(FILE *f, const char *buf, size_t len, bool may_cut, size_t *put, int 
 void IgnPip();
 void EndPip();
 
-// Drop what is typed ahead at a terminal, until it has been quiet for a
-// moment.
-void DrpTty();
+// Drop what is typed or pasted ahead at a terminal, so that its shell
+// never runs it: complete lines until the terminal has been quiet for
+// DRPQUIET ms (waited for even when nothing is queued, since a paste's
+// next burst may be on its way; DRPMAX ms at most), then the line still
+// being typed. Returns how many of them held more than blanks. (Windows:
+// only key presses that carry a character count; WASI: none to drop.)
+constexpr int DRPQUIET = 500;
+constexpr int DRPMAX = 3000;
+long DrpTty();
 
 #endif

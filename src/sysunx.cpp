@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <ctime>
 
 #include "sys.h"
 #include "sysfd.h"
@@ -164,13 +165,78 @@ void EndPip()
     raise(SIGPIPE);
 }
 
-void DrpTty()
+namespace {
+
+// Does the text hold more than blanks? (*txt: so far on the line; each
+// line end that had some counts in *lines)
+void CntLin(const char *buf, ssize_t n, bool *txt, long *lines)
 {
-    // (a key held down never goes quiet: give up after some seconds)
-    pollfd p{0, POLLIN, 0};
-    for (int i = 0; i < 30; i++) {
-        tcflush(0, TCIFLUSH);
-        if (poll(&p, 1, 100) <= 0)
-            return;
+    for (ssize_t i = 0; i < n; i++) {
+        if (buf[i] == '\n') {
+            *lines += *txt ? 1 : 0;
+            *txt = false;
+        } else if (buf[i] != ' ' && buf[i] != '\t' && buf[i] != '\r') {
+            *txt = true;
+        }
     }
+}
+
+long long NowMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+} // namespace
+
+long DrpTty()
+{
+    char buf[4096];
+    long lines = 0;
+    bool txt = false;
+    pollfd p{0, POLLIN, 0};
+
+    // Complete lines, as the terminal gives them, until it has been quiet
+    // for DRPQUIET ms (at most DRPMAX in all: a key held down never stops).
+    for (long long end = NowMs() + DRPMAX;;) {
+        long long left = end - NowMs();
+        if (left <= 0)
+            break;
+        int r = poll(&p, 1, static_cast<int>(left < DRPQUIET ? left : DRPQUIET));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            break;
+        ssize_t n = read(0, buf, sizeof buf);
+        if (n <= 0)
+            break;
+        CntLin(buf, n, &txt, &lines);
+    }
+    // Then the line still being typed, which only a read outside
+    // canonical mode gives; the terminal's mode is put back before any
+    // signal that would stop or end the program is let through.
+    termios was{};
+    if (tcgetattr(0, &was) == 0) {
+        sigset_t sig;
+        sigset_t old;
+        sigemptyset(&sig);
+        static const int stop[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGTTIN, SIGTTOU};
+        for (int s : stop)
+            sigaddset(&sig, s);
+        sigprocmask(SIG_BLOCK, &sig, &old);
+        termios raw = was;
+        raw.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+        raw.c_cc[VMIN] = 0;
+        raw.c_cc[VTIME] = 0;
+        if (tcsetattr(0, TCSANOW, &raw) == 0) {
+            ssize_t n;
+            while ((n = read(0, buf, sizeof buf)) > 0)
+                CntLin(buf, n, &txt, &lines);
+            tcsetattr(0, TCSANOW, &was);
+        }
+        sigprocmask(SIG_SETMASK, &old, nullptr);
+    }
+    tcflush(0, TCIFLUSH);
+    return lines + (txt ? 1 : 0);
 }

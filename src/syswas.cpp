@@ -162,6 +162,7 @@ void EndPip()
 }
 
 // (nor a terminal's input queue)
-void DrpTty()
+long DrpTty()
 {
+    return 0;
 }

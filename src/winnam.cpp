@@ -326,12 +326,40 @@ void EndPip()
 {
 }
 
-void DrpTty()
+// The console queues every key's press and release, and more: only a press
+// that carries a character is typed input, and only it breaks the quiet
+// (the Enter key's release stays queued after every line that was read).
+long DrpTty()
 {
     HANDLE h = GetStdHandle(STD_INPUT_HANDLE);
-    for (int i = 0; i < 30; i++) {
-        FlushConsoleInputBuffer(h);
-        if (WaitForSingleObject(h, 100) != WAIT_OBJECT_0)
-            return;
+    INPUT_RECORD rec[64];
+    long lines = 0;
+    bool txt = false;
+    ULONGLONG end = GetTickCount64() + DRPMAX;
+    ULONGLONG quiet = GetTickCount64() + DRPQUIET;
+
+    for (;;) {
+        ULONGLONG now = GetTickCount64();
+        ULONGLONG until = quiet < end ? quiet : end;
+        if (now >= until)
+            break;
+        DWORD got = 0;
+        if (WaitForSingleObject(h, static_cast<DWORD>(until - now)) != WAIT_OBJECT_0 ||
+            ReadConsoleInputW(h, rec, 64, &got) == 0)
+            break;
+        for (DWORD i = 0; i < got; i++) {
+            const KEY_EVENT_RECORD &k = rec[i].Event.KeyEvent;
+            if (rec[i].EventType != KEY_EVENT || k.bKeyDown == 0 || k.uChar.UnicodeChar == 0)
+                continue;
+            quiet = GetTickCount64() + DRPQUIET;
+            if (k.uChar.UnicodeChar == L'\r') {
+                lines += txt ? 1 : 0;
+                txt = false;
+            } else if (k.uChar.UnicodeChar != L' ' && k.uChar.UnicodeChar != L'\t') {
+                txt = true;
+            }
+        }
     }
+    FlushConsoleInputBuffer(h);
+    return lines + (txt ? 1 : 0);
 }

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -49,6 +50,64 @@ pid_t OnTty(const std::vector<std::string> &args, int *fd)
     return pid;
 }
 
+// The program with args on a new terminal, given the bursts typed or pasted
+// there gap ms apart; then what a shell reading the terminal next would
+// get. The screen, which ends "status N, left BYTES".
+std::string Typed(const std::vector<std::string> &args, const std::vector<std::string> &bursts,
+                  int gap)
+{
+    std::vector<char *> argv = PrgArgv(args);
+    int fd = -1;
+    pid_t pid = forkpty(&fd, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+        // The program, then what a shell would read from the terminal next.
+        pid_t prg = fork();
+        if (prg == 0) {
+            execvp(argv[0], argv.data());
+            _exit(127);
+        }
+        int ws = 0;
+        waitpid(prg, &ws, 0);
+        char buf[8192];
+        pollfd p{0, POLLIN, 0};
+        ssize_t left = 0;
+        while (poll(&p, 1, 500) == 1) {
+            ssize_t n = read(0, buf, sizeof buf);
+            if (n <= 0)
+                break;
+            left += n;
+        }
+        printf("\nstatus %d, left %zd\n", WIFEXITED(ws) ? WEXITSTATUS(ws) : -1, left);
+        fflush(stdout);
+        _exit(0);
+    }
+    if (pid < 0)
+        return "forkpty failed";
+    std::string screen;
+    for (const auto &b : bursts) {
+        if (write(fd, b.data(), b.size()) != static_cast<ssize_t>(b.size()))
+            return "a burst was not written";
+        // (the screen read meanwhile, so that the program never waits to write)
+        auto at = std::chrono::steady_clock::now() + std::chrono::milliseconds(gap);
+        pollfd p{fd, POLLIN, 0};
+        char buf[4096];
+        while (std::chrono::steady_clock::now() < at && poll(&p, 1, 10) >= 0) {
+            ssize_t n = (p.revents & POLLIN) != 0 ? read(fd, buf, sizeof buf) : 0;
+            if (n > 0)
+                screen.append(buf, static_cast<size_t>(n));
+        }
+    }
+    for (size_t was = 0; screen.find(", left ") == std::string::npos;) {
+        was = screen.size();
+        screen = Screen(fd, screen + "more", screen);
+        if (screen.size() == was)
+            break;
+    }
+    int ws = 0;
+    waitpid(pid, &ws, 0);
+    close(fd);
+    return screen;
+}
 } // namespace
 
 // Each prompt must be on the screen before the program waits for the line,
@@ -257,59 +316,64 @@ TEST(Console, AReaderThatHasGoneCostsNothing)
     }
 }
 
-// Lines pasted at a terminal beyond the 256th interval are dropped, those
-// still arriving too, so that the shell after it never runs them.
-TEST(Console, APasteBeyondTheLimitNeverReachesTheShell)
+// What is typed or pasted at a terminal after the list (or past its 255th
+// interval) never reaches the shell that reads the terminal next: complete
+// lines until the terminal is quiet for half a second, however a paste
+// arrives, then the line still being typed; a note counts those that held
+// more than blanks.
+TEST(Console, WhatIsTypedAheadNeverReachesTheShell)
 {
     SKIP_ON_WINDOWS("wine draws a Windows console of its own on a terminal");
     SKIP_ON_WASI("WASI has no terminal input queue to drop");
-    std::vector<std::string> args = {"--quiet"};
-    std::vector<char *> argv = PrgArgv(args);
-    int fd = -1;
-    pid_t pid = forkpty(&fd, nullptr, nullptr, nullptr);
-    if (pid == 0) {
-        // The program, then what a shell would read from the terminal next.
-        pid_t prg = fork();
-        if (prg == 0) {
-            execvp(argv[0], argv.data());
-            _exit(127);
-        }
-        int ws = 0;
-        waitpid(prg, &ws, 0);
-        char buf[8192];
-        pollfd p{0, POLLIN, 0};
-        ssize_t left = 0;
-        while (poll(&p, 1, 500) == 1) {
-            ssize_t n = read(0, buf, sizeof buf);
-            if (n <= 0)
-                break;
-            left += n;
-        }
-        printf("\nstatus %d, left %zd\n", WIFEXITED(ws) ? WEXITSTATUS(ws) : -1, left);
-        fflush(stdout);
-        _exit(0);
-    }
-    ASSERT_GE(pid, 0);
-    // A paste arrives in pieces: the last one after the program has begun
-    // to drop what came before it.
-    std::string paste;
+    const std::string drop = "?W- Dropped ";
+    const std::string end = " typed or pasted after the end of the list, so that the shell does "
+                            "not run them\r\n    spantally --all reads every list; or pipe the "
+                            "text in: spantally < FILE\r\n";
+    std::string limit;
     for (int i = 0; i < 270; i++)
-        paste += "0+0+1\n";
-    std::string more = "0+0+1\n0+0+1\n";
-    std::string want = "status 1, left 0\r\n";
-    ASSERT_EQ(write(fd, paste.data(), paste.size()), static_cast<ssize_t>(paste.size()));
-    std::string screen = Screen(fd, paste, "");
-    usleep(10000);
-    ASSERT_EQ(write(fd, more.data(), more.size()), static_cast<ssize_t>(more.size()));
-    for (size_t was = 0; screen.size() > was && screen.find(", left ") == std::string::npos;) {
-        was = screen.size();
-        screen = Screen(fd, screen + "more", screen);
+        limit += "0+0+1\n";
+    const struct {
+        const char *how;
+        std::vector<std::string> bursts; // a quarter of a second apart
+        std::vector<std::string> args;
+        std::vector<std::string> notes; // on the screen
+        int sts;
+    } cases[] = {
+        {"a week, pasted",
+         {"7+50+0\n\n8+10+0\n0+30+0\n\n6+0+0\n"},
+         {"--strict"},
+         {drop + "3 lines" + end},
+         2},
+        {"in two bursts", {"1+0+0\n\n2+0+0\n", "3+0+0\n"}, {}, {drop + "2 lines" + end}, 0},
+        {"a line still being typed", {"1+0+0\n\n2+0+0"}, {}, {drop + "1 line" + end}, 0},
+        {"empty lines alone", {"1+0+0\n\n\n  \n"}, {"--strict"}, {}, 0},
+        {"nothing", {"1+0+0\n\n"}, {}, {}, 0},
+        {"in the JSON document",
+         {"1+0+0\n\n2+0+0\n"},
+         {"--json"},
+         {"{\"kind\":\"dropped\",\"line\":null,\"count\":1,\"text\":\"?W- Dropped 1 line"},
+         0},
+        {"past the limit, in two bursts",
+         {limit, "0+0+1\n0+0+1\n"},
+         {},
+         {"Exceeding MAXTIMES limit, aborting.\r\n    At most 255 intervals fit in one list: "
+          "split it, and add up the totals\r\n",
+          drop + "16 lines typed or pasted after the list's 255th interval, so that the shell "
+                 "does not run them\r\n    split the list, or pipe the text in"},
+         1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.how);
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), "--quiet");
+        std::string screen = Typed(args, c.bursts, 250);
+        std::string left = "status " + std::to_string(c.sts) + ", left 0\r\n";
+        EXPECT_EQ(screen.substr(screen.size() - std::min(screen.size(), left.size())), left)
+            << screen;
+        if (c.notes.empty()) {
+            EXPECT_EQ(screen.find(drop), std::string::npos) << screen;
+        }
+        for (const auto &n : c.notes)
+            EXPECT_NE(screen.find(n), std::string::npos) << n << "\n" << screen;
     }
-    EXPECT_NE(screen.find("Exceeding MAXTIMES limit, aborting.\r\n    At most 255 intervals"),
-              std::string::npos)
-        << screen;
-    EXPECT_EQ(screen.substr(screen.size() - want.size()), want) << screen;
-    int ws = 0;
-    waitpid(pid, &ws, 0);
-    close(fd);
 }
