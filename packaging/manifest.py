@@ -54,7 +54,7 @@ def perms(mode):
 
 def paths(kind, prefix="", modes=False):
     if kind == "cmake":
-        return [prefix + r["file"] for r in rows() if r["made"] == "cmake"]
+        return [prefix + r["file"] for r in rows() if r["made"] == "cmake" and r["file"] != "-"]
     got = [(rpmpath(r) if kind == "rpm" else r[kind], r["mode"]) for r in rows()]
     return [(perms(m) + " " if modes else "") + prefix + p for p, m in got if p != "-"]
 
@@ -121,17 +121,26 @@ def ident(name):
 def wxs():
     """The installer's source: packaging/spantally.wxs.in with a component
     for each file of the win column."""
-    files, refs = [], []
+    files, refs, folders = [], [], {}
     for r in rows():
         if r["win"] == "-":
             continue
         if r["guid"] == "-":
             raise ValueError("%s: an installer component needs a GUID" % r["win"])
         cid = "C_" + ident(r["win"])
-        files.append('          <Component Id="%s" Guid="%s" Win64="yes">\n'
-                     '            <File Id="%s" Name="%s" Source="%s" KeyPath="yes"/>\n'
-                     '          </Component>\n' % (cid, r["guid"], ident(r["win"]), r["win"], r["win"]))
+        folder, _, name = r["win"].rpartition("/")
+        comp = ('          <Component Id="%s" Guid="%s" Win64="yes">\n'
+                '            <File Id="%s" Name="%s" Source="%s" KeyPath="yes"/>\n'
+                '          </Component>\n' % (cid, r["guid"], ident(r["win"]), name, r["win"]))
+        if folder:
+            folders.setdefault(folder, []).append(comp.replace("\n          ", "\n            ")
+                                                  .replace("          <Comp", "            <Comp", 1))
+        else:
+            files.append(comp)
         refs.append('      <ComponentRef Id="%s"/>\n' % cid)
+    for folder, comps in folders.items():
+        files.append('          <Directory Id="D_%s" Name="%s">\n%s          </Directory>\n'
+                     % (ident(folder), folder, "".join(comps)))
     with open(os.path.join(HERE, "spantally.wxs.in"), encoding="utf-8") as f:
         t = f.read()
     for mark, text in (("<!-- @FILES@ -->\n", files), ("<!-- @REFS@ -->\n", refs)):

@@ -29,7 +29,9 @@ class Manifest(unittest.TestCase):
         self.assertNotIn("<!-- @FILES@ -->", w)
         self.assertNotIn("<!-- @REFS@ -->", w)
         for name in manifest.paths("win"):
-            self.assertIn('Name="%s"' % name, w)
+            self.assertIn('Name="%s" Source="%s"' % (name.rpartition("/")[2], name), w)
+        # (a file in a folder, in a Directory of that name)
+        self.assertIn('<Directory Id="D_completions" Name="completions">', w)
         guids = [r["guid"] for r in manifest.rows() if r["win"] != "-"]
         self.assertEqual(len(guids), len(set(guids)))
         self.assertIn('Id="C_spantally.exe"', w)  # the PATH entry's component

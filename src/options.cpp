@@ -95,6 +95,21 @@ void PutBnr()
           stdout);
 }
 
+namespace {
+
+struct OptDoc {
+    const char *name;
+    const char *help;
+};
+
+const OptDoc OPTDOCS[] = {
+#define OPT(name, takes, help) {name, help},
+#include "optlist.h"
+#undef OPT
+};
+
+} // namespace
+
 void PutUse()
 {
     fputs("Usage: spantally [/oFILE] [--quiet] [--strict] [--borrow] [--hours]\n"
@@ -107,28 +122,19 @@ void PutUse()
           "  h+m+s      hours, minutes and seconds, as 1+30+0 (or 1:30:0)\n"
           "  m+s        minutes and seconds, as 45+30\n"
           "  -h+m+s     a minus sign first makes the whole interval negative\n"
-          "\n"
-          "  /oFILE     append the report to FILE as well (-oFILE too)\n"
-          "  --quiet    no banner and no prompts: the report alone on standard output\n"
-          "  --strict   exit status 2 when some input was not taken in full: a line\n"
-          "             refused or read only in part, a minus on one part only or\n"
-          "             signs that cancel, a short line with a digit that ends the\n"
-          "             list, lines after the end of the list or typed ahead at a\n"
-          "             terminal, input that could not be left just after it, or an\n"
-          "             argument not used\n"
-          "  --borrow   every interval and total in one sign, as -0:30:00\n"
-          "  --hours    a third column: the running total in decimal hours, as 2.26\n"
-          "  --colon=ms a line such as 3:45 is minutes and seconds (a track's length)\n"
-          "  --colon=hm a line such as 3:45 is hours and minutes (a timesheet's)\n"
-          "  --units    a line such as 1h30m, 90m or 1.5h is read as the h+m+s it means\n"
-          "  --all      every list in the input, each ended by an empty line, reported\n"
-          "             as it ends, then the total of each list and of all\n"
-          "  --json     the run as one JSON document on standard output instead of the\n"
-          "             report: each list, interval and total, every note with its\n"
-          "             kind, the exit status (the report file still gets the report)\n"
-          "  --help     show this text\n"
-          "  --version  show the version\n"
-          "\n"
+          "\n",
+          stdout);
+    // (each name in a column of ten, its text's later lines under its first)
+    for (const OptDoc &o : OPTDOCS) {
+        printf("  %-10s ", o.name);
+        for (const char *h = o.help; *h != '\0'; h++) {
+            putchar(*h);
+            if (*h == '\n')
+                fputs("             ", stdout);
+        }
+        putchar('\n');
+    }
+    fputs("\n"
           "Exit status: 0 the report was written; 1 an unknown option, a report file\n"
           "that could not be opened or written, more than 255 intervals, standard\n"
           "input that could not be read (after a report of the lines before), or\n"
