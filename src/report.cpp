@@ -29,12 +29,16 @@ bool Room(Rpt *rpt, size_t len)
     size_t cap = rpt->cap;
     while (cap < rpt->len + 2 * len)
         cap *= 2;
-    auto buf = static_cast<char *>(cap <= RPTMAX ? malloc(cap) : nullptr);
+    if (cap > RPTMAX)
+        return false;
+    // (the heap's own buffer grows in place where it can: a copy would
+    // hold the report twice at once)
+    bool heap = rpt->cap > RPTSIZE;
+    auto buf = static_cast<char *>(heap ? realloc(rpt->buf, cap) : malloc(cap));
     if (buf == nullptr)
         return false;
-    memcpy(buf, rpt->buf, rpt->len);
-    if (rpt->cap > RPTSIZE)
-        free(rpt->buf);
+    if (!heap)
+        memcpy(buf, rpt->buf, rpt->len);
     rpt->buf = buf;
     rpt->cap = cap;
     return true;
