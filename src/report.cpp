@@ -177,23 +177,91 @@ void PutGap(Rpt *rpt)
     PutLin("\n", 1, rpt);
 }
 
+int AddTot(Tots *tots, const Hms &tot)
+{
+    long i = tots->n - TOTMEM;
+    if (i < 0) {
+        tots->mem[tots->n++] = tot;
+        return 0;
+    }
+    if (i == 0 && tots->more == nullptr)
+        tots->tmp = TmpFil();
+    if (tots->tmp != nullptr) {
+        if (fwrite(&tot, sizeof tot, 1, tots->tmp) != 1) {
+            PutErr("\n?E- Could not keep the lists' totals in a temporary file", "", "\n");
+            PutWhy(strerror(errno != 0 ? errno : EIO));
+            return 1;
+        }
+    } else {
+        if (i == tots->cap) {
+            tots->cap = tots->cap == 0 ? TOTMEM : 2 * tots->cap;
+            auto more = static_cast<Hms *>(
+                realloc(tots->more, static_cast<size_t>(tots->cap) * sizeof *tots->more));
+            if (more == nullptr) {
+                PutErr("\n?E- Out of memory", "", "\n");
+                return 1;
+            }
+            tots->more = more;
+        }
+        tots->more[i] = tot;
+    }
+    tots->n++;
+    return 0;
+}
+
+namespace {
+
+// The ith total (i counting from 0, in order): true, or false after a message.
+bool GetTot(Tots *tots, long i, Hms *tot)
+{
+    if (i < TOTMEM) {
+        *tot = tots->mem[i];
+    } else if (tots->tmp == nullptr) {
+        *tot = tots->more[i - TOTMEM];
+    } else if ((i == TOTMEM && fseek(tots->tmp, 0, SEEK_SET) != 0) ||
+               fread(tot, sizeof *tot, 1, tots->tmp) != 1) {
+        PutErr("\n?E- Could not read back the lists' totals from a temporary file", "", "\n");
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 // (a total's hours beyond this many are more than 2^62 seconds)
-int PutLsts(const Hms *tot, long n, bool borrow, bool hours, Rpt *rpt, Hms *all)
+int PutLsts(Tots *tots, bool borrow, bool hours, Rpt *rpt, Hms *all)
 {
     char row[ROWBUF];
+    int sts = 0;
 
     *all = {0, 0, 0};
     PutHdr(LSTHDR, sizeof LSTHDR - 1, hours, rpt);
-    for (long i = 0; i < n; i++) {
-        AddInt(all, tot[i]);
+    for (long i = 0; i < tots->n && sts == 0; i++) {
+        Hms tot;
+        if (!GetTot(tots, i, &tot)) {
+            sts = 1;
+            break;
+        }
+        AddInt(all, tot);
         if (all->h > SECMAX / 3600 - 1 || all->h < -(SECMAX / 3600 - 1)) {
             PutErr("\n?E- The total of all lists passes 2^62 seconds: it cannot be shown", "",
                    "\n");
-            return 1;
+            sts = 1;
+            break;
         }
-        PutRow(row, tot[i], all, borrow, hours, rpt);
+        PutRow(row, tot, all, borrow, hours, rpt);
     }
-    return 0;
+    return sts;
+}
+
+void ClrTots(Tots *tots)
+{
+    if (tots->tmp != nullptr)
+        fclose(tots->tmp);
+    free(tots->more);
+    tots->tmp = nullptr;
+    tots->more = nullptr;
+    tots->n = tots->cap = 0;
 }
 
 // A report file that did not take the whole report must not pass for

@@ -42,10 +42,30 @@ Hms PutRpt(const Hms *ent, int cnt, bool borrow, bool hours, Rpt *rpt);
 // The empty line after a list's report (--all).
 void PutGap(Rpt *rpt);
 
+// Each list's total, kept for the block of lists (--all) in the order the
+// lists came: the first TOTMEM in memory, the rest in a temporary file, so
+// that a run of any number of lists keeps its memory bounded (on the heap
+// where the system gives no temporary file). Its fields are this module's.
+constexpr long TOTMEM = 1024;
+struct Tots {
+    Hms mem[TOTMEM];
+    long n;
+    FILE *tmp;
+    Hms *more; // (no temporary file)
+    long cap;
+};
+
+// Keep a list's total: 0, or 1 after a message.
+int AddTot(Tots *tots, const Hms &tot);
+
 // The totals of every list, in rows as a list's intervals are (--all):
 // each list's total beside the running total of them all. 0, with that
-// total in *all; or 1 after a message, when it would pass 2^62 seconds.
-int PutLsts(const Hms *tot, long n, bool borrow, bool hours, Rpt *rpt, Hms *all);
+// total in *all; or 1 after a message, when it would pass 2^62 seconds or
+// the totals could not be read back.
+int PutLsts(Tots *tots, bool borrow, bool hours, Rpt *rpt, Hms *all);
+
+// Empty tots, its temporary file and heap included.
+void ClrTots(Tots *tots);
 
 // Append what the report file is to get to it, under its lock, all of it or
 // nothing: 0, or 1 after a message.

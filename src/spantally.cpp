@@ -162,9 +162,7 @@ Hms PutLst(const Tbl *tbl, const Opts *opt, Rpt *rpt, Nts *nts)
 // ends the lists, as tbl says.
 int GetAll(Inp *in, Tbl *tbl, const Opts *opt, Rpt *rpt, Hms *all)
 {
-    Hms *tot = nullptr; // each list's total
-    long n = 0;
-    long cap = 0;
+    static Tots tots; // (static: its first totals are kept in it, not on the stack)
     int sts = 0;
 
     for (;;) {
@@ -177,31 +175,23 @@ int GetAll(Inp *in, Tbl *tbl, const Opts *opt, Rpt *rpt, Hms *all)
         if (tbl->ended)
             NteCut(tbl->end, !tbl->began, &tbl->nts);
         if (tbl->began) {
-            if (n == cap) {
-                cap = cap == 0 ? 64 : 2 * cap;
-                auto more =
-                    static_cast<Hms *>(realloc(tot, static_cast<size_t>(cap) * sizeof *tot));
-                if (more == nullptr) {
-                    PutErr("\n?E- Out of memory", "", "\n");
-                    sts = 1;
-                    break;
-                }
-                tot = more;
-            }
-            tot[n] = PutLst(tbl, opt, rpt, &tbl->nts);
+            Hms tot = PutLst(tbl, opt, rpt, &tbl->nts);
             if (!opt->borrow)
-                NteTot(tot[n], &tbl->nts);
-            n++;
+                NteTot(tot, &tbl->nts);
             PutGap(rpt);
+            if (AddTot(&tots, tot) != 0) {
+                sts = 1;
+                break;
+            }
         }
         if (!tbl->ended || tbl->rderr)
             break;
     }
     if (sts == 0)
-        sts = PutLsts(tot, n, opt->borrow, opt->hours, rpt, all);
+        sts = PutLsts(&tots, opt->borrow, opt->hours, rpt, all);
     if (sts == 0 && !opt->borrow)
         NteTot(*all, &tbl->nts);
-    free(tot);
+    ClrTots(&tots);
     return sts;
 }
 

@@ -76,6 +76,10 @@ void UnlFil(FILE *f);
 // a regular file, or no lock), -1 the cut failed.
 int AppFil(FILE *f, const char *buf, size_t len, bool may_cut, size_t *put, int *cut);
 
+// A temporary file of the program's own, gone when it is closed or the
+// program ends; nullptr where the system gives none (WASI).
+FILE *TmpFil();
+
 // The pipe signal is ignored until EndPip, which ends the process by it.
 void IgnPip();
 void EndPip();

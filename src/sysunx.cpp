@@ -165,6 +165,11 @@ void EndPip()
     raise(SIGPIPE);
 }
 
+FILE *TmpFil()
+{
+    return tmpfile();
+}
+
 namespace {
 
 // Does the text hold more than blanks? (*txt: so far on the line; each

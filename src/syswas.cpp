@@ -161,6 +161,12 @@ void EndPip()
 {
 }
 
+// (WASI has no temporary files)
+FILE *TmpFil()
+{
+    return nullptr;
+}
+
 // (nor a terminal's input queue)
 long DrpTty()
 {

@@ -326,6 +326,13 @@ void EndPip()
 {
 }
 
+// (the C runtime's makes it in the drive's root, which a user may not
+// write: then the caller keeps what it would have put there on the heap)
+FILE *TmpFil()
+{
+    return tmpfile();
+}
+
 // The console queues every key's press and release, and more: only a press
 // that carries a character is typed input, and only it breaks the quiet
 // (the Enter key's release stays queued after every line that was read).

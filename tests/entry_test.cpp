@@ -452,6 +452,33 @@ TEST(Entry, NotationsOnRequest)
     EXPECT_EQ(r.sts, 1);
 }
 
+// More lists than are kept in memory: the block of lists has every one, in
+// order, each beside the running total.
+TEST(Entry, ManyListsKeepTheirTotals)
+{
+    for (int lists : {1023, 1024, 1025, 3000}) {
+        SCOPED_TRACE(lists);
+        std::string in;
+        std::string out;
+        std::string rows;
+        for (int i = 1; i <= lists; i++) {
+            in += i % 2 == 0 ? "0+1+0\n\n" : "0+2+0\n\n\n";
+            out += HEADER + (i % 2 == 0 ? " 0:01:00\t00:01:00\n\n" : " 0:02:00\t00:02:00\n\n");
+            int min = i / 2 + 2 * ((i + 1) / 2);
+            char row[64];
+            snprintf(row, sizeof row, " 0:0%d:00\t%02d:%02d:00\n", i % 2 == 0 ? 1 : 2, min / 60,
+                     min % 60);
+            rows += row;
+        }
+        std::string dir = MkDir();
+        Res r = RunPrg(dir, {"--quiet", "--all", "/otimes.log"}, in);
+        EXPECT_EQ(r.out, out + " Lists\t\tCumulative\n" + rows);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.sts, 0);
+        EXPECT_EQ(RdFile(dir + "/times.log"), r.out);
+    }
+}
+
 // --all: every list in the input, an empty line (or a short line) ending
 // each; a run of them makes no empty list; each list reported as always,
 // then one row a list with the running total of them all.
