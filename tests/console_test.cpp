@@ -375,5 +375,10 @@ TEST(Console, WhatIsTypedAheadNeverReachesTheShell)
         }
         for (const auto &n : c.notes)
             EXPECT_NE(screen.find(n), std::string::npos) << n << "\n" << screen;
+        // (a JSON document on the screen is valid, as every one is)
+        size_t doc = screen.find("{\"program\":");
+        if (doc != std::string::npos) {
+            EXPECT_EQ(Invalid(screen.substr(doc, screen.find("\r\n", doc) - doc)), "");
+        }
     }
 }

@@ -82,6 +82,10 @@ Res EndPrg(const Job &job);
 // Reads a text file the program wrote (see above for a Windows program).
 std::string RdFile(const std::string &path);
 
+// What is wrong with doc as a --json document, against the schema (with
+// Debian's python3-jsonschema); "" when it is valid.
+std::string Invalid(const std::string &doc);
+
 // Writes text as the program would find it left by an earlier run.
 void WrFile(const std::string &path, const std::string &txt);
 
