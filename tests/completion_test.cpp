@@ -28,7 +28,9 @@ std::string Said(const std::string &dir, const std::string &cmd)
     for (size_t at = 0; at < out.size();) {
         size_t end = out.find('\n', at);
         std::string line = out.substr(at, end - at);
-        words += (words.empty() ? "" : " ") + line.substr(0, line.find('\t'));
+        if (!words.empty())
+            words += ' ';
+        words += line.substr(0, line.find('\t'));
         at = end == std::string::npos ? out.size() : end + 1;
     }
     return words;
