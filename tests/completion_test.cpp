@@ -5,15 +5,19 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <vector>
 
 #include "runprg.h"
 
 namespace {
 
-// What a command run in dir printed, each line up to a tab, joined by blanks.
+// What a command run in dir printed, each line up to a tab, sorted (a shell
+// offers names in the order the folder lists them, which differs between
+// file systems), joined by blanks.
 std::string Said(const std::string &dir, const std::string &cmd)
 {
     std::string all = "cd '" + dir + "' && " + cmd;
@@ -24,14 +28,19 @@ std::string Said(const std::string &dir, const std::string &cmd)
     while (p != nullptr && (n = fread(buf, 1, sizeof buf, p)) > 0)
         out.append(buf, n);
     EXPECT_EQ(p != nullptr ? pclose(p) : -1, 0) << cmd;
-    std::string words;
+    std::vector<std::string> lines;
     for (size_t at = 0; at < out.size();) {
         size_t end = out.find('\n', at);
         std::string line = out.substr(at, end - at);
+        lines.push_back(line.substr(0, line.find('\t')));
+        at = end == std::string::npos ? out.size() : end + 1;
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string words;
+    for (const auto &w : lines) {
         if (!words.empty())
             words += ' ';
-        words += line.substr(0, line.find('\t'));
-        at = end == std::string::npos ? out.size() : end + 1;
+        words += w;
     }
     return words;
 }
@@ -51,14 +60,13 @@ struct Case {
     std::string bash, fish;
 };
 
-// (both shells sort what they offer as they see fit: the cases list it so)
 const Case CASES[] = {
     {"spantally --q", "--quiet", "--quiet"},
-    {"spantally --co", "--colon=ms --colon=hm", "--colon"},
-    {"spantally --colon=", "ms hm", "--colon=hm --colon=ms"},
+    {"spantally --co", "--colon=hm --colon=ms", "--colon"},
+    {"spantally --colon=", "hm ms", "--colon=hm --colon=ms"},
     {"spantally --colon=h", "hm", "--colon=hm"},
     {"spantally --quiet --js", "--json", "--json"},
-    {"spantally /ot", "/otimes.log /otally.txt", "/otally.txt /otimes.log"},
+    {"spantally /ot", "/otally.txt /otimes.log", "/otally.txt /otimes.log"},
     {"spantally -Olo", "-Ologs/", "-Ologs/"},
     {"spantally /olog", "/ologs/", "/ologs/"},
     {"spantally --nothing", "", ""},
