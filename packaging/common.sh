@@ -129,9 +129,11 @@ aptindex() {
     for name in "${tnames[@]}"; do
         [ "${T_libs[$name]}" != debian ] || aptopts+=(-o "APT::Architectures::=${T_deb[$name]}")
     done
-    # (a mirror caught in the middle of a sync fails an index now and then)
+    # (once a folder: a mirror caught in the middle of a sync fails an
+    # index now and then)
+    [ ! -e "$apt/updated" ] || return 0
     for _ in 1 2 3; do
-        apt-get "${aptopts[@]}" -qq update >"$apt/update.log" 2>&1 && break
+        apt-get "${aptopts[@]}" -qq update >"$apt/update.log" 2>&1 && touch "$apt/updated" && break
         sleep 5
     done
 }
