@@ -12,9 +12,6 @@ is judged, by ID, from the verdicts verify writes.
       other.asc (and $GNUPGHOME the signing key), the copies made in its
       folder damaged/; CLEAN the verdicts of verify on DIST. Every check verify passed on DIST must fail on some damaged
       copy (a CPU's checks counted once, as CPU.what).
-  damaged.py ids
-      every check ID the table names, one a line (CI compares them with
-      verify --list).
 """
 import json
 import os
@@ -126,10 +123,6 @@ TABLE = [
 ]
 
 
-def ids():
-    return sorted({c for d in TABLE for c in d.fail + d.pass_ + d.cannot})
-
-
 def resign(dist, ver):
     """The buildinfo's checksums, the SBOM's hash of each file, SHA256SUMS and
     the signatures, made again."""
@@ -228,9 +221,6 @@ def run(dist, scratch, clean):
 
 
 def main(argv):
-    if argv[1:] == ["ids"]:
-        print("".join(i + "\n" for i in ids()), end="")
-        return 0
     if len(argv) == 5 and argv[1] == "run":
         return run(*argv[2:])
     sys.exit(__doc__)

@@ -80,7 +80,7 @@ complete -F _spantally spantally
 
 
 def zdesc(text):
-    """An option's help as a description in a zsh spec, in single quotes."""
+    """An option's help as zsh's _arguments takes a description, in single quotes."""
     return re.sub(r"([][:\\\\])", r"\\\1", text).replace("'", "'\\''")
 
 

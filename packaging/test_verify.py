@@ -2,18 +2,18 @@
 # SPDX-License-Identifier: MIT
 """packaging/verify's own parts: how a check is judged, when it cannot
 decide, and the readers of listings and headers it judges by."""
-import importlib.machinery
-import importlib.util
 import os
 import subprocess
 import tempfile
+import types
 import unittest
 
+# (the verifier is a command, packaging/verify, with no .py to import it by)
 HERE = os.path.dirname(os.path.abspath(__file__))
-loader = importlib.machinery.SourceFileLoader("verify", os.path.join(HERE, "verify"))
-spec = importlib.util.spec_from_loader("verify", loader)
-verify = importlib.util.module_from_spec(spec)
-loader.exec_module(verify)
+verify = types.ModuleType("verify")
+verify.__file__ = os.path.join(HERE, "verify")
+with open(verify.__file__, encoding="utf-8") as f:
+    exec(compile(f.read(), verify.__file__, "exec"), verify.__dict__)
 
 
 def dpkg_version(pkg):

@@ -116,6 +116,14 @@ char *PutTot(char *p, const Hms &t, bool borrow)
     return Lit(p, "\"}");
 }
 
+// A list's start, where it is marked (the limit takes it back), at p.
+char *OpnLst(Jsn *jsn, char *p)
+{
+    jsn->mrk = jsn->len;
+    jsn->open = true;
+    return Str(p, jsn->len > 0 ? ",{\"intervals\":[" : "{\"intervals\":[");
+}
+
 } // namespace
 
 void JsnNte(Jsn *jsn, const Nte &nte)
@@ -158,13 +166,7 @@ void JsnInt(Jsn *jsn, const Lin &ln, const char *esc, const Hms &iv)
     char buf[6 * NUMSIZE + 6 * 8 * LINESIZE + 80];
     char *p = buf;
 
-    if (!jsn->open) {
-        jsn->mrk = jsn->len;
-        p = Str(p, jsn->len > 0 ? ",{\"intervals\":[" : "{\"intervals\":[");
-    } else {
-        *p++ = ',';
-    }
-    jsn->open = true;
+    p = jsn->open ? PutTxt(p, ",", 1) : OpnLst(jsn, p);
     p = PutKey(p, "{\"line\":", ln.num);
     p = Lit(p, ",\"text\":");
     p = PutStr(p, esc, strlen(esc));
@@ -182,7 +184,7 @@ void JsnLst(Jsn *jsn, long long fst, long long lst, long long end, const Hms &to
     char *p = buf;
 
     if (!jsn->open)
-        p = Str(p, jsn->len > 0 ? ",{\"intervals\":[" : "{\"intervals\":[");
+        p = OpnLst(jsn, p);
     jsn->open = false;
     p = PutLno(Lit(p, "]"), ",\"first\":", fst);
     p = PutLno(p, ",\"last\":", lst);

@@ -20,14 +20,9 @@ namespace {
 // file systems), joined by blanks.
 std::string Said(const std::string &dir, const std::string &cmd)
 {
-    std::string all = "cd '" + dir + "' && " + cmd;
-    FILE *p = popen(all.c_str(), "r");
-    std::string out;
-    char buf[4096];
-    size_t n;
-    while (p != nullptr && (n = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    EXPECT_EQ(p != nullptr ? pclose(p) : -1, 0) << cmd;
+    int sts;
+    std::string out = Shell("cd '" + dir + "' && " + cmd, &sts);
+    EXPECT_EQ(sts, 0) << cmd;
     std::vector<std::string> lines;
     for (size_t at = 0; at < out.size();) {
         size_t end = out.find('\n', at);

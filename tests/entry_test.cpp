@@ -313,14 +313,9 @@ TEST(Entry, TheRestOfAFileIsLeftForTheNextReader)
             if (a != nullptr)
                 cmd += std::string("'") + a + "' ";
         std::string sh = "{ " + c.first + cmd + "2>/dev/null; echo ==; cat; } < in.txt";
-        FILE *p = popen(("cd '" + dir + "' && " + sh).c_str(), "r");
-        ASSERT_NE(p, nullptr);
-        std::string out;
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-            out.append(buf, n);
-        EXPECT_EQ(pclose(p), 0);
+        int sts;
+        std::string out = Shell("cd '" + dir + "' && " + sh, &sts);
+        EXPECT_EQ(sts, 0);
         if (WinPrg())
             out.erase(std::remove(out.begin(), out.end(), '\r'), out.end());
         size_t at = out.find("==\n");

@@ -24,13 +24,8 @@ std::string Judge(const std::string &dir, const Res &r)
     Put(dir + "/err", r.err);
     std::string cmd = "python3 " SPANTALLY_TESTS "/jsonok.py " SPANTALLY_SCHEMA " '" + dir + "' " +
                       std::to_string(r.sts);
-    std::string said;
-    FILE *p = popen(cmd.c_str(), "r");
-    char buf[512];
-    size_t n;
-    while (p != nullptr && (n = fread(buf, 1, sizeof buf, p)) > 0)
-        said.append(buf, n);
-    int sts = p != nullptr ? pclose(p) : -1;
+    int sts;
+    std::string said = Shell(cmd, &sts);
     EXPECT_EQ(sts, 0) << said;
     return said;
 }

@@ -306,22 +306,30 @@ Res RunPrg(const std::string &dir, const std::vector<std::string> &args, const s
     }
 }
 
+std::string Shell(const std::string &cmd, int *sts)
+{
+    FILE *p = popen(cmd.c_str(), "r");
+    std::string out;
+    char buf[4096];
+    size_t n;
+    while (p != nullptr && (n = fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
+    *sts = p != nullptr ? pclose(p) : -1;
+    return out;
+}
+
 std::string Invalid(const std::string &doc)
 {
     std::string path = MkDir() + "/doc.json";
     FILE *f = fopen(path.c_str(), "wb");
     if (f == nullptr || fwrite(doc.data(), 1, doc.size(), f) != doc.size() || fclose(f) != 0)
         return "the document could not be written to " + path;
-    std::string cmd = "python3 -c 'import json, jsonschema, sys; jsonschema.validate(json.load("
-                      "open(sys.argv[1])), json.load(open(sys.argv[2])), "
-                      "cls=jsonschema.Draft202012Validator)' '" +
-                      path + "' " SPANTALLY_SCHEMA " 2>&1";
-    FILE *p = popen(cmd.c_str(), "r");
-    std::string said;
-    char buf[512];
-    size_t n;
-    while (p != nullptr && (n = fread(buf, 1, sizeof buf, p)) > 0)
-        said.append(buf, n);
-    int sts = p != nullptr ? pclose(p) : -1;
+    int sts;
+    std::string said =
+        Shell("python3 -c 'import json, jsonschema, sys; jsonschema.validate(json.load("
+              "open(sys.argv[1])), json.load(open(sys.argv[2])), "
+              "cls=jsonschema.Draft202012Validator)' '" +
+                  path + "' " SPANTALLY_SCHEMA " 2>&1",
+              &sts);
     return sts == 0 ? "" : said.empty() ? "python3 could not be run" : said;
 }

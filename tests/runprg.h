@@ -82,6 +82,10 @@ Res EndPrg(const Job &job);
 // Reads a text file the program wrote (see above for a Windows program).
 std::string RdFile(const std::string &path);
 
+// What the shell command cmd writes on standard output; its exit status in
+// *sts (-1: it could not be started).
+std::string Shell(const std::string &cmd, int *sts);
+
 // What is wrong with doc as a --json document, against the schema (with
 // Debian's python3-jsonschema); "" when it is valid.
 std::string Invalid(const std::string &doc);
