@@ -184,7 +184,7 @@ int AddTot(Tots *tots, const Hms &tot)
         tots->mem[tots->n++] = tot;
         return 0;
     }
-    if (i == 0 && tots->more == nullptr)
+    if (i == 0)
         tots->tmp = TmpFil();
     if (tots->tmp != nullptr) {
         if (fwrite(&tot, sizeof tot, 1, tots->tmp) != 1) {
@@ -232,26 +232,22 @@ bool GetTot(Tots *tots, long i, Hms *tot)
 int PutLsts(Tots *tots, bool borrow, bool hours, Rpt *rpt, Hms *all)
 {
     char row[ROWBUF];
-    int sts = 0;
 
     *all = {0, 0, 0};
     PutHdr(LSTHDR, sizeof LSTHDR - 1, hours, rpt);
-    for (long i = 0; i < tots->n && sts == 0; i++) {
+    for (long i = 0; i < tots->n; i++) {
         Hms tot;
-        if (!GetTot(tots, i, &tot)) {
-            sts = 1;
-            break;
-        }
+        if (!GetTot(tots, i, &tot))
+            return 1;
         AddInt(all, tot);
         if (all->h > SECMAX / 3600 - 1 || all->h < -(SECMAX / 3600 - 1)) {
             PutErr("\n?E- The total of all lists passes 2^62 seconds: it cannot be shown", "",
                    "\n");
-            sts = 1;
-            break;
+            return 1;
         }
         PutRow(row, tot, all, borrow, hours, rpt);
     }
-    return sts;
+    return 0;
 }
 
 void ClrTots(Tots *tots)
