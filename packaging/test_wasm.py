@@ -1,8 +1,10 @@
 # SPDX-FileCopyrightText: 2026 The spantally authors
 # SPDX-License-Identifier: MIT
 """Tests of packaging/wasm.py: the npm package's package.json and the web page."""
+import base64
 import json
 import os
+import re
 import sys
 import unittest
 
@@ -44,8 +46,11 @@ class Page(unittest.TestCase):
         module = bytes(range(256)) + b"\0asm"
         page = wasm.page(self.template(), module, "A & B <c>\n", "1.3")
         self.assertEqual(wasm.module(page), module)
+        # (no time in the gzip header: a release made again must match)
+        packed = base64.b64decode(re.search(r'gzip-base64">([^<]*)<', page).group(1))
+        self.assertEqual(packed[4:8], b"\0\0\0\0")
         self.assertIn("A &amp; B &lt;c&gt;\n</pre>", page)
-        self.assertIn("<title>spantally 1.3</title>", page)
+        self.assertIn("<title>spantally 1.3: add up time intervals</title>", page)
         for mark in wasm.MARKS:
             self.assertNotIn(mark, page)
 

@@ -17,6 +17,7 @@ web page.
   wasm.py module PAGE            the module a page holds
 """
 import base64
+import gzip
 import html
 import json
 import os
@@ -67,22 +68,23 @@ MARKS = ("@VERSION@", "@NOTICES@", "@WASM@")
 
 
 def page(template, wasm, notices, ver):
-    """One file that needs nothing else: the module as base64, the notices
-    as text, each where the template marks it once."""
+    """One file that needs nothing else: the module gzipped, as base64 (a
+    third of its size; the page unpacks it), the notices as text, each where
+    the template marks it once."""
     for m in MARKS:
         if template.count(m) != (2 if m == "@VERSION@" else 1):
             raise ValueError("the page's template marks %s %d times" % (m, template.count(m)))
     return (template.replace("@VERSION@", html.escape(ver))
             .replace("@NOTICES@", html.escape(notices, quote=False))
-            .replace("@WASM@", base64.b64encode(wasm).decode("ascii")))
+            .replace("@WASM@", base64.b64encode(gzip.compress(wasm, 9, mtime=0)).decode("ascii")))
 
 
 def module(text):
-    m = re.search(r'<script id="module" type="application/wasm-base64">([A-Za-z0-9+/=]*)</script>',
+    m = re.search(r'<script id="module" type="application/gzip-base64">([A-Za-z0-9+/=]*)</script>',
                   text)
     if m is None:
         raise ValueError("the page holds no module")
-    return base64.b64decode(m.group(1), validate=True)
+    return gzip.decompress(base64.b64decode(m.group(1), validate=True))
 
 
 def read(path, mode="r"):
