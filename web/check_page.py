@@ -167,20 +167,22 @@ def quiet_page(driver):
     return bad
 
 
-# The marks: a text, every list or not, and the word beside each line
-# number that must have one (no other line has one).
+# The marks: a text, every list or not, the word beside each line number
+# that must have one (no other line has one), the total, and each list's
+# (shown when there are several).
 WEEK = "8+0+0\n0+30+0\n\n7+30+0\n\n6+0+0\n1+0+0\n\n8+15+0\n\n4+0+0\n"
 MARKS = [
     ("1+30+0\n3:45\n5+0+0+1\n\n2+0+0\n1+0+0\n", False,
-     {2: "not counted", 3: "in part", 4: "list ends", 5: "not read", 6: "not read"}),
-    ("1+30+0\n3:45\n5+0+0+1\n\n2+0+0\n1+0+0\n", True, {2: "not counted", 3: "in part"}),
-    ("1+0+0\n5\n2+0+0\n", True, {2: "list ends"}),
-    ("1+0+0\n5\n2+0+0\n", False, {2: "list ends", 3: "not read"}),
-    ("-1+-30+0\n1+0+0\n", True, {1: "sign"}),
-    ("\n5\n1+0+0\n", True, {2: "skipped"}),
-    (WEEK, True, {}),
-    (WEEK, False, {3: "list ends", **{n: "not read" for n in range(4, 12)}}),
-    ("0+1\n" * 256, True, {256: "too many"}),
+     {2: "not counted", 3: "in part", 4: "list ends", 5: "not read", 6: "not read"}, "6:30:00", []),
+    ("1+30+0\n3:45\n5+0+0+1\n\n2+0+0\n1+0+0\n", True, {2: "not counted", 3: "in part"}, "9:30:00",
+     ["6:30:00", "3:00:00"]),
+    ("1+0+0\n5\n2+0+0\n", True, {2: "list ends"}, "3:00:00", ["1:00:00", "2:00:00"]),
+    ("1+0+0\n5\n2+0+0\n", False, {2: "list ends", 3: "not read"}, "1:00:00", []),
+    ("-1+-30+0\n1+0+0\n", True, {1: "sign"}, "0:30:00", []),
+    ("\n5\n1+0+0\n", True, {2: "skipped"}, "1:00:00", []),
+    (WEEK, True, {}, "35:15:00", ["8:30:00", "7:30:00", "7:00:00", "8:15:00", "4:00:00"]),
+    (WEEK, False, {3: "list ends", **{n: "not read" for n in range(4, 12)}}, "8:30:00", []),
+    ("0+1\n" * 256, True, {256: "too many"}, "–", []),
 ]
 # Why a line is marked (every list or not), in the words a mark's panel gives.
 WHY = [
@@ -192,13 +194,6 @@ WHY = [
     ("1+0+0\n\n2+0+0\n3+0+0\n", False, 4, ["Not read", "The list ended at line 2"]),
     ("0+1\n" * 256, True, 256, ["at most 255 intervals", "empty line before this line"]),
 ]
-# A week, every list or one: the total, and each list's.
-LISTS = [
-    (WEEK, True, "35:15:00", ["8:30:00", "7:30:00", "7:00:00", "8:15:00", "4:00:00"]),
-    (WEEK, False, "8:30:00", []),
-]
-
-
 def marks(driver):
     return {int(b.get_attribute("data-line")): b.text.partition(" ")[2]
             for b in driver.find_elements(By.CSS_SELECTOR, "#gutter .mark")}
@@ -206,13 +201,15 @@ def marks(driver):
 
 def use_marks(driver, url, axe):
     bad = []
-    for text, every, want in MARKS:
+    for text, every, *want in MARKS:
         opened(driver, url)
         choose(driver, ["--all"] if every else [])
         paste(driver, text)
-        got = marks(driver)
+        got = [marks(driver), total_of(driver),
+               js(driver, "return [...document.querySelectorAll('#total li')].map(e => e.textContent.split(' ')[0]);")]
         if got != want:
-            bad.append("marks for %r%s: %s, not %s" % (text[:40], " (every list)" if every else "", got, want))
+            bad.append("%r%s: marks, total and lists %s, not %s"
+                       % (text[:40], " (every list)" if every else "", got, want))
         bad += audit(driver, axe, "marks")
     for text, every, line, words in WHY:
         opened(driver, url)
@@ -261,49 +258,26 @@ def use_typing(driver, url, axe):
     return bad
 
 
-def use_lists(driver, url, axe):
-    bad = []
-    for text, every, want, each in LISTS:
-        opened(driver, url)
-        choose(driver, ["--all"] if every else [])
-        paste(driver, text)
-        got = (total_of(driver),
-               js(driver, "return [...document.querySelectorAll('#total li')].map(e => e.textContent.split(' ')[0]);"))
-        if got != (want, each):
-            bad.append("a week%s: total %s, lists %s; not %s, %s"
-                       % (" (every list)" if every else "", got[0], got[1], want, each))
-        bad += audit(driver, axe, "a week")
-    return bad
-
-
 SIZES = [(1280, 800), (390, 844), (360, 740)]
 TEN = "1+30+0\n45+30\n3:45\n8+0+0\n-0+15+0\n2+0+0\n\n1+0+0\n0+59+59\n12+0+1\n"
 LAYOUT = r"""
 const over = document.documentElement.scrollWidth > document.documentElement.clientWidth;
-const lineBoxes = el => {
-    const r = document.createRange(), w = document.createTreeWalker(el, NodeFilter.SHOW_TEXT), boxes = [];
-    for (let n = w.nextNode(); n; n = w.nextNode()) {
-        let at = 0;
-        for (const line of n.textContent.split('\n')) {
-            if (line) { r.setStart(n, at); r.setEnd(n, at + line.length);
-                        boxes.push([line, new Set([...r.getClientRects()].map(b => Math.round(b.top))).size]); }
-            at += line.length + 1;
-        }
-    }
-    return boxes;
+// (each match of pattern in the text under the elements sel names, that
+// lies on more than one line)
+const split = (sel, pattern) => {
+    const found = [], r = document.createRange();
+    for (const el of document.querySelectorAll(sel))
+        for (let w = document.createTreeWalker(el, NodeFilter.SHOW_TEXT), n = w.nextNode(); n; n = w.nextNode())
+            for (const m of n.textContent.matchAll(pattern)) {
+                r.setStart(n, m.index);
+                r.setEnd(n, m.index + m[0].length);
+                if (new Set([...r.getClientRects()].map(b => Math.round(b.top))).size > 1)
+                    found.push(m[0]);
+            }
+    return found;
 };
-const wrapped = lineBoxes(document.getElementById('report')).filter(b => b[1] !== 1).map(b => b[0]);
-const broken = [];
-for (const l of document.querySelectorAll('label, .opt, button, summary, legend')) {
-    const w = document.createTreeWalker(l, NodeFilter.SHOW_TEXT);
-    for (let n = w.nextNode(); n; n = w.nextNode()) {
-        const r = document.createRange();
-        for (const m of n.textContent.matchAll(/\S+/g)) {
-            r.setStart(n, m.index); r.setEnd(n, m.index + m[0].length);
-            if (new Set([...r.getClientRects()].map(b => Math.round(b.top))).size > 1) broken.push(m[0]);
-        }
-    }
-}
+const wrapped = split('#report', /[^\n]+/g);
+const broken = split('label, .opt, button, summary, legend', /\S+/g);
 const t = document.getElementById('total').getBoundingClientRect();
 return {over, wrapped, broken, totalShown: t.top >= 0 && t.bottom <= innerHeight};
 """
@@ -497,7 +471,6 @@ def use(page, program, axe_path, shots):
             checks = [("marks", lambda: use_marks(driver, url, axe)),
                       ("suggestion", lambda: use_suggestion(driver, url, axe)),
                       ("typing", lambda: use_typing(driver, url, axe)),
-                      ("lists", lambda: use_lists(driver, url, axe)),
                       ("layout", lambda: use_layout(driver, url, axe, shots)),
                       ("dark", lambda: use_dark(driver, url, axe)),
                       ("print", lambda: use_print(driver, url)),
