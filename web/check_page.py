@@ -17,7 +17,7 @@
       axe.min.js) finds nothing in each state; screenshots into SHOTS.
 
 Exits 1, naming each failure."""
-import json
+import contextlib
 import os
 import pathlib
 import statistics
@@ -60,16 +60,23 @@ PASTED = [
 LIMIT = 120 * 1024  # the page's size, at most
 
 
-def browser(profile, width=1280, height=800):
-    opts = webdriver.ChromeOptions()
-    opts.binary_location = "/usr/bin/chromium"
-    for flag in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-quic",
-                 "--no-first-run", "--disable-background-networking",
-                 "--disable-component-update", "--disable-sync", "--hide-scrollbars",
-                 "--window-size=%d,%d" % (width, height), "--user-data-dir=" + profile):
-        opts.add_argument(flag)
-    opts.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-    return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=opts)
+@contextlib.contextmanager
+def browser():
+    """Headless Chromium with a profile of its own, gone after it."""
+    with tempfile.TemporaryDirectory() as profile:
+        opts = webdriver.ChromeOptions()
+        opts.binary_location = "/usr/bin/chromium"
+        for flag in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-quic",
+                     "--no-first-run", "--disable-background-networking",
+                     "--disable-component-update", "--disable-sync", "--hide-scrollbars",
+                     "--window-size=1280,800", "--user-data-dir=" + profile):
+            opts.add_argument(flag)
+        opts.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+        driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=opts)
+        try:
+            yield driver
+        finally:
+            driver.quit()
 
 
 def native(program, text, opts):
@@ -120,9 +127,14 @@ def settle(driver, want, seconds=3.0):
     return got
 
 
-def opened(driver, url):
+def opened(driver, url, opts=None, pasted=None):
+    """The page loaded, with opts chosen and the text pasted, when given."""
     driver.get(url)
     WebDriverWait(driver, 10).until(lambda d: text_of(d, "total") != "")
+    if opts is not None:
+        choose(driver, opts)
+    if pasted is not None:
+        paste(driver, pasted)
 
 
 def answers(page, program):
@@ -130,25 +142,18 @@ def answers(page, program):
     cases = [(t, o, False) for t in TEXTS for o in OPTIONS]
     cases += [(t, o, True) for t, opts in PASTED for o in opts]
     bad = 0
-    with tempfile.TemporaryDirectory() as profile:
-        driver = browser(profile)
-        try:
-            for text, opts, pasted in cases:
-                opened(driver, url)
-                choose(driver, opts)
-                if pasted:
-                    paste(driver, text)
-                else:
-                    driver.find_element(By.ID, "input").send_keys(text)
-                want = native(program, text, opts)
-                got = settle(driver, want)
-                if got != want:
-                    bad += 1
-                    print("differs: %r %s\n  page:   %r\n  native: %r"
-                          % (text[:60], " ".join(opts), got, want))
-            bad += quiet_page(driver)
-        finally:
-            driver.quit()
+    with browser() as driver:
+        for text, opts, pasted in cases:
+            opened(driver, url, opts, text if pasted else None)
+            if not pasted:
+                driver.find_element(By.ID, "input").send_keys(text)
+            want = native(program, text, opts)
+            got = settle(driver, want)
+            if got != want:
+                bad += 1
+                print("differs: %r %s\n  page:   %r\n  native: %r"
+                      % (text[:60], " ".join(opts), got, want))
+        bad += quiet_page(driver)
     print("the page: %d of %d texts as the program prints them" % (len(cases) - bad, len(cases)))
     return 1 if bad else 0
 
@@ -202,9 +207,7 @@ def marks(driver):
 def use_marks(driver, url, axe):
     bad = []
     for text, every, *want in MARKS:
-        opened(driver, url)
-        choose(driver, ["--all"] if every else [])
-        paste(driver, text)
+        opened(driver, url, ["--all"] if every else [], text)
         got = [marks(driver), total_of(driver),
                js(driver, "return [...document.querySelectorAll('#total li')].map(e => e.textContent.split(' ')[0]);")]
         if got != want:
@@ -212,9 +215,7 @@ def use_marks(driver, url, axe):
                        % (text[:40], " (every list)" if every else "", got, want))
         bad += audit(driver, axe, "marks")
     for text, every, line, words in WHY:
-        opened(driver, url)
-        choose(driver, ["--all"] if every else [])
-        paste(driver, text)
+        opened(driver, url, ["--all"] if every else [], text)
         driver.find_element(By.CSS_SELECTOR, '#gutter .mark[data-line="%d"]' % line).click()
         said = text_of(driver, "why")
         bad += ["line %d of %r: %r not in %r" % (line, text[:30], w, said) for w in words if w not in said]
@@ -227,8 +228,7 @@ def total_of(driver):
 
 
 def use_suggestion(driver, url, axe):
-    opened(driver, url)
-    paste(driver, "1+0+0\n3:45\n2+0+0\n")
+    opened(driver, url, pasted="1+0+0\n3:45\n2+0+0\n")
     before = total_of(driver)
     driver.find_element(By.CSS_SELECTOR, '#gutter .mark[data-line="2"]').click()
     btn = [b for b in driver.find_elements(By.CSS_SELECTOR, "#why .suggest") if "3+45+0" in b.text]
@@ -289,8 +289,7 @@ def use_layout(driver, url, axe, shots):
         # (a phone's screen, as DevTools gives it: a window cannot be so narrow)
         driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
                                {"width": w, "height": h, "deviceScaleFactor": 1, "mobile": w < 900})
-        opened(driver, url)
-        choose(driver, ["--all", "--hours"])
+        opened(driver, url, ["--all", "--hours"])
         driver.find_element(By.ID, "input").send_keys(TEN)
         driver.find_element(By.ID, "input").send_keys(Keys.CONTROL, Keys.HOME)
         js(driver, "window.scrollTo(0, 0);")
@@ -315,8 +314,7 @@ def use_dark(driver, url, axe):
     driver.execute_cdp_cmd("Emulation.setEmulatedMedia",
                            {"features": [{"name": "prefers-color-scheme", "value": "dark"}]})
     try:
-        opened(driver, url)
-        paste(driver, TEN)
+        opened(driver, url, pasted=TEN)
         bg = js(driver, "return getComputedStyle(document.body).backgroundColor;")
         rgb = [int(x) for x in bg[bg.index("(") + 1:bg.index(")")].split(",")[:3]]
         bad = [] if max(rgb) < 64 else ["dark: the page's background is %s" % bg]
@@ -329,8 +327,7 @@ def use_print(driver, url):
     """Printed: the total and the report alone."""
     driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "print"})
     try:
-        opened(driver, url)
-        paste(driver, TEN)
+        opened(driver, url, pasted=TEN)
         shown = js(driver, "return ['h1', '#input', '#all', '#total', '#report', '#copy', '#notes', '#notices']"
                            ".filter(s => document.querySelector(s).getClientRects().length > 0);")
         return [] if shown == ["#total", "#report"] else ["printed: %s" % shown]
@@ -344,8 +341,7 @@ CONTROLS = ["input", "mark", "all", "colon", "units", "borrow", "hours", "keep",
 
 
 def use_keyboard(driver, url, axe):
-    opened(driver, url)
-    paste(driver, "1+0+0\n3:45\n")
+    opened(driver, url, pasted="1+0+0\n3:45\n")
     reached, seen, unseen = ["input"], [driver.switch_to.active_element], []
     for _ in range(40):
         ActionChains(driver).send_keys(Keys.TAB).perform()
@@ -368,8 +364,7 @@ def use_keyboard(driver, url, axe):
 def use_copy(driver, url, program, axe):
     bad = []
     for ok, want in ((True, "Copied the report."), (False, "Not copied: the browser refused")):
-        opened(driver, url)
-        choose(driver, [])
+        opened(driver, url, [])
         js(driver, "window.copied = null; navigator.clipboard.writeText = t => arguments[0] ?"
                    " (window.copied = t, Promise.resolve()) : Promise.reject(new Error('denied'));", ok)
         driver.find_element(By.ID, "input").send_keys("1+30+0\n45")
@@ -428,8 +423,7 @@ def use_keep(driver, url):
 
 def use_speed(driver, url):
     """Each of 20 updates a line changed, to its layout: within a frame."""
-    opened(driver, url)
-    choose(driver, ["--all", "--hours"])
+    opened(driver, url, ["--all", "--hours"])
     bad = []
     for name, refused, judged in (("5% refused", 20, True), ("all refused", 1, False)):
         paste(driver, "".join(("%d+%d\n" % (i % 60, i % 7) if i % refused else "%d:%d\n" % (i % 60, i % 7))
@@ -464,31 +458,27 @@ def use(page, program, axe_path, shots):
     size = os.path.getsize(page)
     bad = [] if size <= LIMIT else ["the page is %d bytes, more than %d" % (size, LIMIT)]
     os.makedirs(shots, exist_ok=True)
-    with tempfile.TemporaryDirectory() as profile:
-        driver = browser(profile)
+    with browser() as driver:
         driver.set_script_timeout(60)
-        try:
-            checks = [("marks", lambda: use_marks(driver, url, axe)),
-                      ("suggestion", lambda: use_suggestion(driver, url, axe)),
-                      ("typing", lambda: use_typing(driver, url, axe)),
-                      ("layout", lambda: use_layout(driver, url, axe, shots)),
-                      ("dark", lambda: use_dark(driver, url, axe)),
-                      ("print", lambda: use_print(driver, url)),
-                      ("keyboard", lambda: use_keyboard(driver, url, axe)),
-                      ("copy", lambda: use_copy(driver, url, program, axe)),
-                      ("keep", lambda: use_keep(driver, url)),
-                      ("speed", lambda: use_speed(driver, url))]
-            for name, check in checks:
-                start = time.monotonic()
-                try:
-                    found = check()
-                except Exception as e:  # (a check that stops fails, and the others still run)
-                    found = ["%s stopped: %s" % (name, str(e).splitlines()[0] if str(e) else repr(e))]
-                print("%-10s %s (%.1f s)" % (name, "ok" if not found else "FAILED", time.monotonic() - start))
-                bad += found
-            bad += ["console or network: see above"] * quiet_page(driver)
-        finally:
-            driver.quit()
+        checks = [("marks", lambda: use_marks(driver, url, axe)),
+                  ("suggestion", lambda: use_suggestion(driver, url, axe)),
+                  ("typing", lambda: use_typing(driver, url, axe)),
+                  ("layout", lambda: use_layout(driver, url, axe, shots)),
+                  ("dark", lambda: use_dark(driver, url, axe)),
+                  ("print", lambda: use_print(driver, url)),
+                  ("keyboard", lambda: use_keyboard(driver, url, axe)),
+                  ("copy", lambda: use_copy(driver, url, program, axe)),
+                  ("keep", lambda: use_keep(driver, url)),
+                  ("speed", lambda: use_speed(driver, url))]
+        for name, check in checks:
+            start = time.monotonic()
+            try:
+                found = check()
+            except Exception as e:  # (a check that stops fails, and the others still run)
+                found = ["%s stopped: %s" % (name, str(e).splitlines()[0] if str(e) else repr(e))]
+            print("%-10s %s (%.1f s)" % (name, "ok" if not found else "FAILED", time.monotonic() - start))
+            bad += found
+        bad += ["console or network: see above"] * quiet_page(driver)
     for b in bad:
         print("  " + b)
     print("the page in use: %s" % ("every check passed" if not bad else "%d failures" % len(bad)))
