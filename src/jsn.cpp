@@ -25,36 +25,26 @@ char *Str(char *p, const char *s)
     return PutTxt(p, s, strlen(s));
 }
 
-// Append txt (n bytes) to the buffer at *buf, growing it; on no memory,
-// the document is marked bad and nothing more is kept.
-void Add(Jsn *jsn, char **buf, size_t *len, size_t *cap, const char *txt, size_t n)
+// Append txt (n bytes) to buf, growing it; on no memory, the document is
+// marked bad and nothing more is kept.
+void Add(Jsn *jsn, JsnBuf *buf, const char *txt, size_t n)
 {
     if (jsn->bad)
         return;
-    if (*len + n > *cap) {
-        size_t c = *cap == 0 ? 4096 : *cap;
-        while (c < *len + n)
+    if (buf->len + n > buf->cap) {
+        size_t c = buf->cap == 0 ? 4096 : buf->cap;
+        while (c < buf->len + n)
             c *= 2;
-        auto more = static_cast<char *>(realloc(*buf, c));
+        auto more = static_cast<char *>(realloc(buf->b, c));
         if (more == nullptr) {
             jsn->bad = true;
             return;
         }
-        *buf = more;
-        *cap = c;
+        buf->b = more;
+        buf->cap = c;
     }
-    memcpy(*buf + *len, txt, n);
-    *len += n;
-}
-
-void AddLst(Jsn *jsn, const char *txt, size_t n)
-{
-    Add(jsn, &jsn->lst, &jsn->len, &jsn->cap, txt, n);
-}
-
-void AddNte(Jsn *jsn, const char *txt, size_t n)
-{
-    Add(jsn, &jsn->nte, &jsn->nlen, &jsn->ncap, txt, n);
+    memcpy(buf->b + buf->len, txt, n);
+    buf->len += n;
 }
 
 // txt (n bytes) as a JSON string, quoted, at p (6 n + 2 bytes at most).
@@ -119,9 +109,9 @@ char *PutTot(char *p, const Hms &t, bool borrow)
 // A list's start, where it is marked (the limit takes it back), at p.
 char *OpnLst(Jsn *jsn, char *p)
 {
-    jsn->mrk = jsn->len;
+    jsn->mrk = jsn->lst.len;
     jsn->open = true;
-    return Str(p, jsn->len > 0 ? ",{\"intervals\":[" : "{\"intervals\":[");
+    return Str(p, jsn->lst.len > 0 ? ",{\"intervals\":[" : "{\"intervals\":[");
 }
 
 } // namespace
@@ -131,7 +121,7 @@ void JsnNte(Jsn *jsn, const Nte &nte)
     char head[4 * NUMSIZE + 80];
     char *p = head;
 
-    if (jsn->nlen > 0)
+    if (jsn->nte.len > 0)
         *p++ = ',';
     p = Lit(p, "{\"kind\":\"");
     p = Str(p, KNDNAM[nte.knd]);
@@ -141,24 +131,24 @@ void JsnNte(Jsn *jsn, const Nte &nte)
     if (nte.knd == NK_NOTREAD)
         p = Str(p, nte.more < 0 ? ",\"waiting\":true" : ",\"waiting\":false");
     p = Lit(p, ",\"text\":");
-    AddNte(jsn, head, static_cast<size_t>(p - head));
+    Add(jsn, &jsn->nte, head, static_cast<size_t>(p - head));
     auto txt = static_cast<char *>(malloc(6 * nte.len + 2));
     if (txt == nullptr) {
         jsn->bad = true;
         return;
     }
-    AddNte(jsn, txt, static_cast<size_t>(PutStr(txt, nte.txt, nte.len) - txt));
+    Add(jsn, &jsn->nte, txt, static_cast<size_t>(PutStr(txt, nte.txt, nte.len) - txt));
     free(txt);
-    AddNte(jsn, ",\"suggest\":[", 12);
+    Add(jsn, &jsn->nte, ",\"suggest\":[", 12);
     for (int i = 0; i < nte.n; i++) {
         char sug[6 * LINESIZE * 2 + 4];
         p = sug;
         if (i > 0)
             *p++ = ',';
         p = PutStr(p, nte.sug[i], strlen(nte.sug[i]));
-        AddNte(jsn, sug, static_cast<size_t>(p - sug));
+        Add(jsn, &jsn->nte, sug, static_cast<size_t>(p - sug));
     }
-    AddNte(jsn, "]}", 2);
+    Add(jsn, &jsn->nte, "]}", 2);
 }
 
 void JsnInt(Jsn *jsn, const Lin &ln, const char *esc, const Hms &iv)
@@ -175,7 +165,7 @@ void JsnInt(Jsn *jsn, const Lin &ln, const char *esc, const Hms &iv)
     p = PutKey(p, ",\"s\":", iv.s);
     p = PutKey(p, ",\"seconds\":", iv.h * 3600 + iv.m * 60 + iv.s);
     *p++ = '}';
-    AddLst(jsn, buf, static_cast<size_t>(p - buf));
+    Add(jsn, &jsn->lst, buf, static_cast<size_t>(p - buf));
 }
 
 void JsnLst(Jsn *jsn, long long fst, long long lst, long long end, const Hms &tot, bool borrow)
@@ -191,13 +181,13 @@ void JsnLst(Jsn *jsn, long long fst, long long lst, long long end, const Hms &to
     p = PutLno(p, ",\"end\":", end);
     p = PutTot(Lit(p, ",\"total\":"), tot, borrow);
     *p++ = '}';
-    AddLst(jsn, buf, static_cast<size_t>(p - buf));
+    Add(jsn, &jsn->lst, buf, static_cast<size_t>(p - buf));
 }
 
 void JsnLim(Jsn *jsn, long long line)
 {
     if (jsn->open)
-        jsn->len = jsn->mrk;
+        jsn->lst.len = jsn->mrk;
     jsn->open = false;
     jsn->lim = line;
 }
@@ -214,21 +204,21 @@ int JsnPut(Jsn *jsn, const Hms *all, bool borrow, int sts)
         char *p = Lit(buf, "{\"program\":\"spantally\",\"version\":\"" SPANTALLY_VERSION
                            "\",\"lists\":[");
         PutOut(buf, static_cast<size_t>(p - buf));
-        if (jsn->len > 0)
-            PutOut(jsn->lst, jsn->len);
+        if (jsn->lst.len > 0)
+            PutOut(jsn->lst.b, jsn->lst.len);
         p = Lit(buf, "],\"total\":");
         p = all != nullptr ? PutTot(p, *all, borrow) : Lit(p, "null");
         p = Lit(p, ",\"notes\":[");
         PutOut(buf, static_cast<size_t>(p - buf));
-        if (jsn->nlen > 0)
-            PutOut(jsn->nte, jsn->nlen);
+        if (jsn->nte.len > 0)
+            PutOut(jsn->nte.b, jsn->nte.len);
         p = PutLno(buf, "],\"limit\":", jsn->lim);
         p = PutKey(p, ",\"status\":", sts);
         p = Lit(p, "}\n");
         PutOut(buf, static_cast<size_t>(p - buf));
     }
-    free(jsn->lst);
-    free(jsn->nte);
+    free(jsn->lst.b);
+    free(jsn->nte.b);
     *jsn = Jsn{};
     return bad;
 }

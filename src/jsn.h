@@ -13,11 +13,15 @@
 #include "hms.h"
 #include "input.h"
 
-struct Jsn {
-    char *lst; // the lists so far, each a JSON object, comma-separated
+// Text that grows as it is added to.
+struct JsnBuf {
+    char *b;
     size_t len, cap;
-    char *nte; // the notes so far, the same
-    size_t nlen, ncap;
+};
+
+struct Jsn {
+    JsnBuf lst; // the lists so far, each a JSON object, comma-separated
+    JsnBuf nte; // the notes so far, the same
     size_t mrk; // where the list being written starts
     bool open;  // a list's intervals are being written
     bool bad;   // no memory was to be had: the document cannot be written
