@@ -26,19 +26,18 @@ struct Tbl {
     Nts nts;
     bool rderr;         // standard input could not be read to the end of the list
     bool ended;         // the list ended at a line (end), not at the end of the input
-    bool began;         // a line was read that did not end it (taken, or refused)
     long long lno;      // lines read so far, of every list
-    long long fst, lst; // the list's first and last lines (the JSON document's)
+    long long fst, lst; // the list's first and last lines that did not end it
+                        // (taken, or refused); 0 while it has none
     Lin end;
 };
 
 // A line that belongs to the list (taken, or refused).
 void Bgn(Tbl *tbl, long long num)
 {
-    if (!tbl->began)
+    if (tbl->fst == 0)
         tbl->fst = num;
     tbl->lst = num;
-    tbl->began = true;
 }
 
 // A terminal echoes no line end for the Ctrl-D that ends the input, so what
@@ -150,8 +149,7 @@ Hms PutLst(const Tbl *tbl, const Opts *opt, Rpt *rpt, Nts *nts)
 {
     Hms tot = PutRpt(tbl->ent, tbl->cnt, opt->borrow, opt->hours, rpt);
     if (nts->jsn != nullptr)
-        JsnLst(nts->jsn, tbl->began ? tbl->fst : 0, tbl->began ? tbl->lst : 0,
-               tbl->ended ? tbl->end.num : 0, tot, opt->borrow);
+        JsnLst(nts->jsn, tbl->fst, tbl->lst, tbl->ended ? tbl->end.num : 0, tot, opt->borrow);
     return tot;
 }
 
@@ -167,14 +165,15 @@ int GetAll(Inp *in, Tbl *tbl, const Opts *opt, Rpt *rpt, Hms *all)
 
     for (;;) {
         tbl->cnt = 0;
-        tbl->began = tbl->ended = false;
+        tbl->fst = tbl->lst = 0;
+        tbl->ended = false;
         if (!GetLst(in, tbl, opt)) {
             sts = 1;
             break;
         }
         if (tbl->ended)
-            NteCut(tbl->end, !tbl->began, &tbl->nts);
-        if (tbl->began) {
+            NteCut(tbl->end, tbl->fst == 0, &tbl->nts);
+        if (tbl->fst != 0) {
             Hms tot = PutLst(tbl, opt, rpt, &tbl->nts);
             if (!opt->borrow)
                 NteTot(tot, &tbl->nts);
