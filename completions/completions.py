@@ -35,6 +35,11 @@ def flags(opts):
     return [n for n, t, _ in opts if t == "FLAG" and n.startswith("--")]
 
 
+def plain(opts):
+    """The long options that take no value: each name with its help."""
+    return [(n, h) for n, t, h in opts if t == "FLAG" and n.startswith("--") and "=" not in n]
+
+
 def valued(opts):
     """The options written NAME=VALUE: each name with its (value, help)."""
     out = {}
@@ -86,9 +91,8 @@ def zdesc(text):
 
 def zsh(opts):
     lines = []
-    for n in flags(opts):
-        if "=" not in n:
-            lines.append("    '%s[%s]'" % (n, zdesc(dict((x, y) for x, _, y in opts)[n])))
+    for n, h in plain(opts):
+        lines.append("    '%s[%s]'" % (n, zdesc(h)))
     for name, values in valued(opts).items():
         # (in the list of values, a blank or parenthesis of a description is escaped too)
         lines.append("    '%s=[%s]:%s:((%s))'" % (name, " or ".join(v for v, _ in values), name[2:], " ".join(
@@ -118,10 +122,8 @@ def fish(opts):
            "    end",
            "end",
            "complete -c spantally -f -a '(__spantally_report)'"]
-    for n in flags(opts):
-        if "=" not in n:
-            h = dict((x, y) for x, _, y in opts)[n]
-            out.append("complete -c spantally -l %s -d %s" % (n[2:], quoted(h)))
+    for n, h in plain(opts):
+        out.append("complete -c spantally -l %s -d %s" % (n[2:], quoted(h)))
     for name, values in valued(opts).items():
         for v, h in values:
             out.append("complete -c spantally -l %s -x -a %s -d %s" % (name[2:], v, quoted(h)))
